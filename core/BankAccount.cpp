@@ -1,0 +1,76 @@
+#include "BankAccount.h"
+
+#include <vector>
+
+namespace BankAccount {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && static_cast<unsigned char>(s[a]) < 33) ++a;
+  while (b > a && static_cast<unsigned char>(s[b - 1]) < 33) --b;
+  return s.substr(a, b - a);
+}
+
+}  // namespace
+
+bool IsAllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool TryNormalizeAccount(std::string_view text, std::string& digits, std::string& message) {
+  digits.clear();
+  message = kFormMessage;
+  const std::string_view t = Trim(text);
+  std::string_view bank, party, control;
+  if (t.find('-') == std::string_view::npos) {
+    if (t.size() < 6 || t.size() > 18) return false;
+    bank = t.substr(0, 3);
+    party = t.substr(3, t.size() - 5);
+    control = t.substr(t.size() - 2);
+  } else {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (;;) {
+      const size_t pos = t.find('-', start);
+      parts.push_back(Trim(t.substr(start, pos == std::string_view::npos ? pos : pos - start)));
+      if (pos == std::string_view::npos) break;
+      start = pos + 1;
+    }
+    if (parts.size() != 3) return false;
+    bank = parts[0];
+    party = parts[1];
+    control = parts[2];
+  }
+  if (bank.size() != 3 || party.empty() || party.size() > 13 || control.size() != 2) return false;
+  std::string joined;
+  joined.append(bank).append(party).append(control);
+  if (!IsAllDigits(joined)) return false;
+
+  std::string body(bank);
+  body.append(13 - party.size(), '0').append(party);
+  int r = 0;
+  for (char c : body) r = (r * 10 + (c - '0')) % 97;
+  const int expected = 98 - (r * 100) % 97;
+  const int given = (control[0] - '0') * 10 + (control[1] - '0');
+  if (given != expected) {
+    message = kControlMessage;
+    return false;
+  }
+  digits = body + std::string(control);
+  message.clear();
+  return true;
+}
+
+bool TryFormatAccount(std::string_view text, std::string& formatted, std::string& message) {
+  formatted.clear();
+  std::string digits;
+  if (!TryNormalizeAccount(text, digits, message)) return false;
+  formatted = digits.substr(0, 3) + "-" + digits.substr(3, 13) + "-" + digits.substr(16, 2);
+  return true;
+}
+
+}  // namespace BankAccount

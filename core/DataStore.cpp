@@ -1,0 +1,234 @@
+#include "DataStore.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
+#include "ini/IniFile.h"
+#include "os/Clock.h"
+#include "os/Files.h"
+
+namespace DataStore {
+namespace {
+
+constexpr char kDatabaseFile[] = "baza.db";
+constexpr char kOptionsFile[] = "Opcije.ini";
+
+std::string TrimBelow33(const std::string& s) {
+  size_t a = 0, b = s.size();
+  while (a < b && static_cast<unsigned char>(s[a]) < 33) ++a;
+  while (b > a && static_cast<unsigned char>(s[b - 1]) < 33) --b;
+  return s.substr(a, b - a);
+}
+
+// Per-user base folder: LOCALAPPDATA where it is set, else the XDG data home.
+std::string PerUserBase() {
+  std::string base = os::GetEnv("LOCALAPPDATA");
+  if (base.empty()) base = os::GetEnv("XDG_DATA_HOME");
+  if (base.empty()) {
+    const std::string home = os::GetEnv("HOME");
+    base = (home.empty() ? std::string() : os::IncludeTrailingDelimiter(home)) + ".local/share";
+  }
+  return os::IncludeTrailingDelimiter(base);
+}
+
+struct Handle {
+  sqlite3* db = nullptr;
+  ~Handle() {
+    if (db) sqlite3_close(db);
+  }
+};
+
+const char* const kProbes[] = {
+    "SELECT id,id_vrste,platilac,primalac,sif_pl,opis,valuta,iznos,mod_1,poz_1,rn_pl,mod_2,poz_2,"
+    "rn_pr,mesto,datum,d_valute,hitno,id_statusa,obrisan,id_sablona FROM nalozi LIMIT 0",
+    "SELECT id,naziv,mesto,adresa,br_rn,id_rn,lista_rn,ptt FROM komitenti LIMIT 0",
+    "SELECT id,naziv FROM nalozi_vrste LIMIT 0",
+    "SELECT id,naziv FROM statusi LIMIT 0",
+    "SELECT id,sifra,opis FROM sifre_placanja LIMIT 0",
+    "SELECT id,naziv FROM sabloni LIMIT 0",
+    "SELECT id,id_sablona FROM sabloni_stavke LIMIT 0",
+    "SELECT id,ptt,naziv FROM mesta LIMIT 0",
+};
+
+constexpr char kBusyMessage[] = "Baza je zauzeta ili kopija nije uspela. Pokušajte ponovo.";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHex(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+int Num(const std::string& s, size_t from, size_t len) { return std::stoi(s.substr(from, len)); }
+
+}  // namespace
+
+std::string GetDataDir() {
+  const std::string programDir = os::ProgramDir();
+  if (os::FileExists(programDir + kDatabaseFile)) return programDir;
+  return PerUserBase() + "Bravon/DUVADIZ UDU/data/";
+}
+
+std::string GetDatabasePath() { return GetDataDir() + kDatabaseFile; }
+std::string GetOptionsPath() { return GetDataDir() + kOptionsFile; }
+
+std::string GetBackupDir() {
+  const std::string fallback = GetDataDir() + "backups/";
+  const ini::IniFile ini(GetOptionsPath());
+  const std::string dir = TrimBelow33(ini.ReadString("Backup", "Directory", ""));
+  if (dir.empty()) return fallback;
+  return os::IncludeTrailingDelimiter(os::ExpandFileName(dir));
+}
+
+int GetBackupRetentionDays() {
+  const ini::IniFile ini(GetOptionsPath());
+  const int days = ini.ReadInteger("Backup", "RetentionDays", 30);
+  return (days == 0 || days == 7 || days == 30 || days == 90) ? days : 30;
+}
+
+void ValidateDatabaseFile(const std::string& fileName) {
+  if (!os::FileExists(fileName)) throw EDataStore("Datoteka baze ne postoji.");
+  Handle h;
+  if (sqlite3_open_v2(fileName.c_str(), &h.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    throw EDataStore("Bazu nije moguće otvoriti.");
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(h.db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    throw EDataStore("Datoteka nije ispravna SQLite baza.");
+  }
+  bool ok = false;
+  int rc = sqlite3_step(st);
+  // A file locked by another connection is busy, not damaged: wait as the
+  // online backup does, then say so.
+  for (int retries = 0; (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && retries < kBackupBusyRetries;
+       ++retries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kBackupRetrySleepMs));
+    sqlite3_reset(st);
+    rc = sqlite3_step(st);
+  }
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+    sqlite3_finalize(st);
+    throw EDataStore(kBusyMessage);
+  }
+  if (rc == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    ok = text && std::string(text) == "ok";
+  }
+  sqlite3_finalize(st);
+  if (!ok) throw EDataStore("Provera ispravnosti baze nije prošla.");
+  for (const char* probe : kProbes) {
+    st = nullptr;
+    const int prc = sqlite3_prepare_v2(h.db, probe, -1, &st, nullptr);
+    sqlite3_finalize(st);
+    if (prc != SQLITE_OK) throw EDataStore("Baza nema očekivanu strukturu DUVADIZ UDU.");
+  }
+}
+
+void BackupDatabase(const std::string& source, const std::string& destination) {
+  const std::string src = os::ExpandFileName(source);
+  const std::string dst = os::ExpandFileName(destination);
+  if (os::SameFileNameIgnoringAsciiCase(src, dst) || os::FileExists(dst) || os::DirectoryExists(dst))
+    throw EDataStore("Rezervna kopija mora biti nova datoteka, različita od izvorne baze.");
+  ValidateDatabaseFile(src);
+  os::ForceDirectories(os::ExtractFileDir(dst));
+  try {
+    Handle from, to;
+    if (sqlite3_open_v2(src.c_str(), &from.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+      throw EDataStore("Izvornu bazu nije moguće otvoriti za rezervnu kopiju.");
+    if (sqlite3_open_v2(dst.c_str(), &to.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
+      throw EDataStore("Rezervnu kopiju nije moguće kreirati.");
+    sqlite3_backup* b = sqlite3_backup_init(to.db, "main", from.db, "main");
+    if (!b) throw EDataStore("Ne mogu da započnem rezervnu kopiju.");
+    int rc = sqlite3_backup_step(b, -1);
+    int retries = 0;
+    while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && retries < kBackupBusyRetries) {
+      ++retries;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kBackupRetrySleepMs));
+      rc = sqlite3_backup_step(b, -1);
+    }
+    const int finish = sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE || finish != SQLITE_OK)
+      throw EDataStore(kBusyMessage);
+    // Release the destination before the source, then check the copy itself.
+    sqlite3_close(to.db);
+    to.db = nullptr;
+    sqlite3_close(from.db);
+    from.db = nullptr;
+    ValidateDatabaseFile(dst);
+  } catch (...) {
+    os::DeleteFile(dst);
+    os::DeleteFile(dst + "-journal");
+    throw;
+  }
+}
+
+std::string MakeBackupFileName(const std::string& folder, const std::string& prefix) {
+  const std::string guid = os::NewGuidFirstGroup();
+  return os::IncludeTrailingDelimiter(folder) + prefix + "-" + dt::FormatStamp(os::Now()) + "-" +
+         guid + ".db";
+}
+
+std::string EnsureDailyAutoBackup(const std::string& databasePath, const std::string& backupFolder) {
+  std::string result;
+  os::ForceDirectories(backupFolder);
+  const std::string folder = os::IncludeTrailingDelimiter(backupFolder);
+  const std::string today = dt::FormatStamp(os::Now()).substr(0, 8);
+  for (const auto& e : os::ListDirectory(folder, "auto-" + today + "-*.db")) {
+    try {
+      ValidateDatabaseFile(folder + e.name);
+      result = folder + e.name;
+      break;
+    } catch (const EDataStore&) {
+      // a damaged copy: try the next one
+    }
+  }
+  if (result.empty()) {
+    result = MakeBackupFileName(backupFolder, "auto");
+    BackupDatabase(databasePath, result);
+  }
+  PruneAutoBackups(backupFolder, GetBackupRetentionDays());
+  return result;
+}
+
+bool IsAutoBackupFileName(const std::string& fileName) {
+  const std::string n = os::ExtractFileName(fileName);
+  if (n.size() != 32) return false;
+  if (n.compare(0, 5, "auto-") != 0 || n[13] != '-' || n[20] != '-') return false;
+  const auto dot = n.rfind('.');
+  if (dot != 29) return false;
+  std::string ext = n.substr(dot);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (ext != ".db") return false;
+  for (size_t i = 5; i < 13; ++i)
+    if (!IsDigit(n[i])) return false;
+  for (size_t i = 14; i < 20; ++i)
+    if (!IsDigit(n[i])) return false;
+  for (size_t i = 21; i < 29; ++i)
+    if (!IsHex(n[i])) return false;
+  if (!dt::IsValidDate(Num(n, 5, 4), Num(n, 9, 2), Num(n, 11, 2))) return false;
+  return Num(n, 14, 2) <= 23 && Num(n, 16, 2) <= 59 && Num(n, 18, 2) <= 59;
+}
+
+void PruneAutoBackups(const std::string& folder, int days) {
+  if (days <= 0) return;
+  const TDateTime limit = os::Now() - days;
+  const std::string dir = os::IncludeTrailingDelimiter(folder);
+  for (const auto& e : os::ListDirectory(dir, "auto-*.db")) {
+    if (e.isDirectory || !IsAutoBackupFileName(e.name)) continue;
+    const auto age = os::FileAge(dir + e.name);
+    if (age && *age < limit) os::DeleteFile(dir + e.name);
+  }
+}
+
+void ReplaceDatabaseFile(const std::string& preparedCopy, const std::string& activeDatabase) {
+  if (os::SameFileNameIgnoringAsciiCase(preparedCopy, activeDatabase))
+    throw EDataStore("Pripremljena kopija mora biti različita od aktivne baze.");
+  ValidateDatabaseFile(preparedCopy);
+  if (os::FileExists(activeDatabase + "-wal") || os::FileExists(activeDatabase + "-journal"))
+    throw EDataStore(
+        "Bazu koristi drugi proces ili je ostao aktivan dnevnik. Zatvorite druge programe i "
+        "pokušajte ponovo.");
+  if (os::MoveFileReplace(preparedCopy, activeDatabase) != 0)
+    throw EDataStore("Bazu nije moguće zameniti. Original i rezervna kopija su sačuvani.");
+}
+
+}  // namespace DataStore

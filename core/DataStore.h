@@ -1,0 +1,38 @@
+#pragma once
+// Where the data lives, and the guarded copies of database files.
+//
+// Folders returned here end with the native path delimiter. The routines that
+// only compute names create nothing; the backup routines open their own
+// SQLite handles and close them before they return.
+#include <stdexcept>
+#include <string>
+
+namespace DataStore {
+
+// Every refusal and failure of this module: the message is the user's text.
+class EDataStore : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string GetDataDir();
+std::string GetDatabasePath();
+std::string GetOptionsPath();
+std::string GetBackupDir();
+int GetBackupRetentionDays();
+
+void ValidateDatabaseFile(const std::string& fileName);
+void BackupDatabase(const std::string& source, const std::string& destination);
+std::string MakeBackupFileName(const std::string& folder, const std::string& prefix);
+
+std::string EnsureDailyAutoBackup(const std::string& databasePath, const std::string& backupFolder);
+bool IsAutoBackupFileName(const std::string& fileName);
+void PruneAutoBackups(const std::string& folder, int days);
+void ReplaceDatabaseFile(const std::string& preparedCopy, const std::string& activeDatabase);
+
+// Tuning of the busy retries of BackupDatabase (tests shorten nothing; the
+// values are the program's own: 40 retries, 25 ms apart).
+inline constexpr int kBackupBusyRetries = 40;
+inline constexpr int kBackupRetrySleepMs = 25;
+
+}  // namespace DataStore

@@ -1,0 +1,129 @@
+#include "Money.h"
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+Money Money::FromDouble(double value) {
+  const double scaled = value * 10000.0;
+  // 2^63 is the first double past the 64-bit range.
+  if (!(scaled > -9223372036854775808.0 && scaled < 9223372036854775808.0)) throw EMoneyRange();
+  return Money{std::llround(scaled)};
+}
+
+int64_t CurrencyToCents(Money amount) {
+  const int64_t n = amount.units;
+  const int64_t q = n / 100;
+  const int64_t r = n % 100;  // sign of n
+  if (r >= 50) return q + 1;
+  if (r <= -50) return q - 1;
+  return q;
+}
+
+Money CentsToCurrency(int64_t cents) {
+  if (cents > kMaxCents || cents < -kMaxCents) throw EMoneyRange();
+  return Money{cents * 100};
+}
+
+Money RoundMoney(Money amount) { return CentsToCurrency(CurrencyToCents(amount)); }
+
+std::string FormatMoneyDot(Money amount) {
+  const int64_t cents = CurrencyToCents(amount);
+  const uint64_t mag = cents < 0 ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%s%llu.%02llu", cents < 0 ? "-" : "",
+                static_cast<unsigned long long>(mag / 100), static_cast<unsigned long long>(mag % 100));
+  return buf;
+}
+
+void AddCentsChecked(int64_t& sum, int64_t cents) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  if ((cents > 0 && sum > kMax - cents) || (cents < 0 && sum < kMin - cents)) throw EMoneyRange();
+  sum += cents;
+}
+
+namespace {
+std::optional<NumberSeparators>& OverrideSeps() {
+  static std::optional<NumberSeparators> s;
+  return s;
+}
+
+NumberSeparators SystemSeparators() {
+  NumberSeparators out;
+  locale_t loc = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+  if (loc == static_cast<locale_t>(0)) return out;
+  const char* dec = nl_langinfo_l(RADIXCHAR, loc);
+  const char* thou = nl_langinfo_l(THOUSEP, loc);
+  if (dec && *dec) out.decimal = dec;
+  // The C locale has no grouping character; keep the default then.
+  if (thou && *thou) out.thousands = thou;
+  freelocale(loc);
+  return out;
+}
+}  // namespace
+
+NumberSeparators CurrentNumberSeparators() {
+  if (OverrideSeps()) return *OverrideSeps();
+  static const NumberSeparators system = SystemSeparators();
+  return system;
+}
+
+void SetNumberSeparators(const NumberSeparators& seps) { OverrideSeps() = seps; }
+void ResetNumberSeparators() { OverrideSeps().reset(); }
+
+std::string FormatCentsGrouped(int64_t cents, const NumberSeparators& seps) {
+  const uint64_t mag = cents < 0 ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
+  const std::string whole = std::to_string(mag / 100);
+  std::string out = cents < 0 ? "-" : "";
+  for (size_t i = 0; i < whole.size(); ++i) {
+    if (i > 0 && (whole.size() - i) % 3 == 0) out += seps.thousands;
+    out += whole[i];
+  }
+  char frac[4];
+  std::snprintf(frac, sizeof frac, "%02u", static_cast<unsigned>(mag % 100));
+  return out + seps.decimal + frac;
+}
+
+void TMoneyTotals::Add(std::string_view currency, Money amount, bool selected) {
+  size_t a = 0, b = currency.size();
+  while (a < b && static_cast<unsigned char>(currency[a]) < 33) ++a;
+  while (b > a && static_cast<unsigned char>(currency[b - 1]) < 33) --b;
+  std::string code(currency.substr(a, b - a));
+  for (char& c : code)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (code.empty()) code = "(bez valute)";
+
+  TCurrencyTotal* entry = nullptr;
+  for (auto& t : Totals)
+    if (t.Code == code) {
+      entry = &t;
+      break;
+    }
+  if (!entry) {
+    Totals.push_back(TCurrencyTotal{code, 0, 0});
+    entry = &Totals.back();
+  }
+  const int64_t cents = CurrencyToCents(amount);
+  AddCentsChecked(entry->TotalCents, cents);
+  if (selected) AddCentsChecked(entry->SelectedCents, cents);
+}
+
+std::string TMoneyTotals::Summary(const NumberSeparators& seps) const {
+  if (Totals.empty()) return "0,00";
+  std::string out;
+  for (size_t i = 0; i < Totals.size(); ++i) {
+    const auto& t = Totals[i];
+    if (i) out += "; ";
+    // Converting back checks the bound of the amount type.
+    CentsToCurrency(t.SelectedCents);
+    CentsToCurrency(t.TotalCents);
+    out += t.Code + ": " + FormatCentsGrouped(t.SelectedCents, seps) + " / " +
+           FormatCentsGrouped(t.TotalCents, seps);
+  }
+  return out;
+}

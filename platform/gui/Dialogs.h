@@ -1,0 +1,51 @@
+#pragma once
+// Every message box, question, input box and file dialog of the program goes
+// through here, so that tests can answer them.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace ui {
+
+enum class MsgType { Information, Warning, Error, Confirmation, Plain };
+enum Button : int { Ok = 1, Yes = 2, No = 4, Cancel = 8 };
+enum class Result { None, Ok, Yes, No, Cancel };
+
+struct FileDialogSpec {
+  QString title;
+  QString directory;  // start folder
+  QString fileName;   // proposed name
+  QString filter;     // Qt filter text, e.g. "Excel (*.xls);;Svi (*)"
+  QString defaultSuffix;
+};
+
+class DialogProvider {
+ public:
+  virtual ~DialogProvider() = default;
+  virtual Result Message(QWidget* parent, MsgType type, const QString& caption, const QString& text,
+                         int buttons) = 0;
+  virtual std::optional<QString> Input(QWidget* parent, const QString& caption,
+                                       const QString& prompt, const QString& value) = 0;
+  virtual std::optional<QString> OpenFileName(QWidget* parent, const FileDialogSpec& spec) = 0;
+  virtual std::optional<QString> SaveFileName(QWidget* parent, const FileDialogSpec& spec) = 0;
+  virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& title,
+                                              const QString& start) = 0;
+};
+
+// The provider in use: the real dialogs unless one was installed.
+DialogProvider& Dialogs();
+// Installs a provider (not owned); nullptr restores the real dialogs.
+void SetDialogs(DialogProvider* provider);
+
+// Shorthands.
+inline Result ShowMessage(QWidget* parent, MsgType type, const QString& caption,
+                          const QString& text, int buttons = Ok) {
+  return Dialogs().Message(parent, type, caption, text, buttons);
+}
+inline bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) {
+  return Dialogs().Message(parent, MsgType::Confirmation, caption, text, Yes | No) == Result::Yes;
+}
+
+}  // namespace ui

@@ -1,0 +1,199 @@
+#include "os/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace os {
+namespace {
+std::string& ProgramDirOverride() {
+  static std::string dir;
+  return dir;
+}
+
+std::string ExecutableDir() {
+  char buf[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return IncludeTrailingDelimiter(ExpandFileName("."));
+  buf[n] = '\0';
+  return IncludeTrailingDelimiter(ExtractFileDir(buf));
+}
+}  // namespace
+
+std::string ProgramDir() {
+  if (!ProgramDirOverride().empty()) return ProgramDirOverride();
+  static const std::string dir = ExecutableDir();
+  return dir;
+}
+
+void SetProgramDir(const std::string& dir) {
+  ProgramDirOverride() = dir.empty() ? std::string() : IncludeTrailingDelimiter(dir);
+}
+
+std::string GetEnv(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+std::string IncludeTrailingDelimiter(const std::string& path) {
+  if (!path.empty() && path.back() == kPathDelim) return path;
+  return path + kPathDelim;
+}
+
+std::string ExtractFileDir(const std::string& path) {
+  const auto pos = path.rfind(kPathDelim);
+  if (pos == std::string::npos) return std::string();
+  if (pos == 0) return "/";
+  return path.substr(0, pos);
+}
+
+std::string ExtractFileName(const std::string& path) {
+  const auto pos = path.rfind(kPathDelim);
+  return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+std::string ExpandFileName(const std::string& path) {
+  std::string full = path;
+  if (full.empty() || full[0] != kPathDelim) {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd) == nullptr) cwd[0] = '\0';
+    full = IncludeTrailingDelimiter(cwd) + full;
+  }
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(full);
+  while (std::getline(in, part, kPathDelim)) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out;
+  for (const auto& p : parts) out += kPathDelim + p;
+  if (out.empty()) out = "/";
+  if (full.size() > 1 && full.back() == kPathDelim && out != "/") out += kPathDelim;
+  return out;
+}
+
+bool SameFileNameIgnoringAsciiCase(const std::string& a, const std::string& b) {
+  const std::string x = ExpandFileName(a), y = ExpandFileName(b);
+  if (x.size() != y.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i) {
+    char c1 = x[i], c2 = y[i];
+    if (c1 >= 'A' && c1 <= 'Z') c1 = static_cast<char>(c1 - 'A' + 'a');
+    if (c2 >= 'A' && c2 <= 'Z') c2 = static_cast<char>(c2 - 'A' + 'a');
+    if (c1 != c2) return false;
+  }
+  return true;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool ForceDirectories(const std::string& path) {
+  if (path.empty()) return false;
+  std::string full = ExpandFileName(path);
+  while (full.size() > 1 && full.back() == kPathDelim) full.pop_back();
+  if (DirectoryExists(full)) return true;
+  const std::string parent = ExtractFileDir(full);
+  if (!parent.empty() && parent != full && !ForceDirectories(parent)) return false;
+  if (mkdir(full.c_str(), 0777) == 0) return true;
+  return errno == EEXIST && DirectoryExists(full);
+}
+
+bool DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+std::optional<TDateTime> FileAge(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return dt::FromUnixLocal(st.st_mtim.tv_sec, static_cast<int>(st.st_mtim.tv_nsec));
+}
+
+bool MatchesMask(const std::string& name, const std::string& mask) {
+  return fnmatch(mask.c_str(), name.c_str(), FNM_PERIOD) == 0;
+}
+
+std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask) {
+  std::vector<DirEntry> out;
+  DIR* d = opendir(folder.c_str());
+  if (!d) return out;
+  while (dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == ".." || !MatchesMask(name, mask)) continue;
+    out.push_back({name, DirectoryExists(IncludeTrailingDelimiter(folder) + name)});
+  }
+  closedir(d);
+  return out;
+}
+
+int SyncDirectory(const std::string& folder) {
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return errno;
+  const int rc = fsync(fd) == 0 ? 0 : errno;
+  close(fd);
+  return rc;
+}
+
+int MoveFileReplace(const std::string& from, const std::string& to) {
+  // Flush the file's data first so the rename never exposes a half-written file.
+  const int fd = open(from.c_str(), O_RDONLY);
+  if (fd < 0) return errno;
+  if (fsync(fd) != 0) {
+    const int e = errno;
+    close(fd);
+    return e;
+  }
+  close(fd);
+  if (rename(from.c_str(), to.c_str()) != 0) return errno;
+  SyncDirectory(ExtractFileDir(ExpandFileName(to)));
+  const std::string fromDir = ExtractFileDir(ExpandFileName(from));
+  if (fromDir != ExtractFileDir(ExpandFileName(to))) SyncDirectory(fromDir);
+  return 0;
+}
+
+std::string NewGuidFirstGroup() {
+  static std::random_device rd;
+  static std::mt19937_64 gen(
+      (static_cast<uint64_t>(rd()) << 32) ^ rd() ^ static_cast<uint64_t>(getpid()));
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%08X", static_cast<unsigned>(gen() & 0xFFFFFFFFu));
+  return buf;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("Datoteku nije moguće otvoriti: " + path);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("Datoteku nije moguće kreirati: " + path);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("Datoteku nije moguće upisati: " + path);
+}
+
+}  // namespace os

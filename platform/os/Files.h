@@ -1,0 +1,57 @@
+#pragma once
+// File-system helpers in the program's own terms: folders are texts that end
+// with the native delimiter, names are UTF-8.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "os/DateTime.h"
+
+namespace os {
+
+inline constexpr char kPathDelim = '/';
+
+// Folder of the running executable, with a trailing delimiter; tests may set it.
+std::string ProgramDir();
+void SetProgramDir(const std::string& dir);  // empty: back to the executable's folder
+
+std::string GetEnv(const char* name);  // empty when unset
+std::string IncludeTrailingDelimiter(const std::string& path);
+std::string ExtractFileDir(const std::string& path);   // without trailing delimiter
+std::string ExtractFileName(const std::string& path);  // after the last delimiter
+// Absolute, normalised path (".", ".." and doubled delimiters folded); relative
+// paths are taken from the current folder. The file need not exist.
+std::string ExpandFileName(const std::string& path);
+// Equal after expansion, comparing ASCII letters without regard to case.
+bool SameFileNameIgnoringAsciiCase(const std::string& a, const std::string& b);
+
+bool FileExists(const std::string& path);       // a regular file (or link to one)
+bool DirectoryExists(const std::string& path);
+bool ForceDirectories(const std::string& path);  // creates missing parents; true when it exists afterwards
+bool DeleteFile(const std::string& path);
+// Last-write time in local time; nullopt when it cannot be read.
+std::optional<TDateTime> FileAge(const std::string& path);
+
+struct DirEntry {
+  std::string name;
+  bool isDirectory = false;
+};
+// Entries of a folder in the order the file system gives them, names matched
+// against a simple "*"/"?" mask (case-sensitive, as the native file system).
+std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask);
+bool MatchesMask(const std::string& name, const std::string& mask);
+
+// Moves a file over another in one step and makes the move durable
+// (rename, then fsync of the file and its folder). Returns errno, 0 on success.
+int MoveFileReplace(const std::string& from, const std::string& to);
+// fsync of a folder; errno on failure, 0 on success.
+int SyncDirectory(const std::string& folder);
+
+// First group of a new random GUID: eight upper-case hexadecimal digits.
+std::string NewGuidFirstGroup();
+
+// Reads or writes a whole file; throws std::runtime_error on failure.
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
+}  // namespace os

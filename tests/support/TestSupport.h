@@ -1,0 +1,40 @@
+#pragma once
+// Helpers shared by the tests.
+#include <string>
+
+#include "db/Sql.h"
+
+namespace testing_support {
+
+// A fresh temporary folder, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  // The folder with a trailing "/".
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + name; }
+
+ private:
+  std::string path_;
+};
+
+// Makes a database file with the program's schema (the same file the build
+// turns into the template).
+void CreateDatabase(const std::string& path);
+// Path of the template made by the build.
+std::string TemplateDatabasePath();
+// Folder of the committed test data (tests/).
+std::string TestDataDir();
+
+// An open connection with its transaction on a database file.
+struct OpenDb {
+  explicit OpenDb(const std::string& path);
+  db::Connection conn;
+  db::Transaction tr{conn};
+  void exec(const std::string& sql) { db::Execute(tr, sql); }
+};
+
+}  // namespace testing_support
