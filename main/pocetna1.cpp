@@ -1,0 +1,1 @@
+// Window code lands here.
