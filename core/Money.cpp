@@ -9,9 +9,28 @@
 #include <optional>
 
 Money Money::FromDouble(double value) {
+  // The product is rounded once; fma gives exactly what that rounding dropped,
+  // so the result is the ten-thousandth nearest to the double's exact value.
   const double scaled = value * 10000.0;
-  // 2^63 is the first double past the 64-bit range.
-  if (!(scaled > -9223372036854775808.0 && scaled < 9223372036854775808.0)) throw EMoneyRange();
+  if (!(std::fabs(scaled) <= 0x1p63)) throw EMoneyRange();  // also NaN and infinities
+  const double dropped = std::fma(value, 10000.0, -scaled);
+  if (std::fabs(scaled) >= 0x1p52) {
+    // A whole number already; the dropped part may still move it, halves away from zero.
+    const double step = scaled > 0 ? std::floor(dropped + 0.5) : std::ceil(dropped - 0.5);
+    const __int128 r = static_cast<__int128>(scaled) + static_cast<__int128>(step);
+    if (r > std::numeric_limits<int64_t>::max() || r < std::numeric_limits<int64_t>::min())
+      throw EMoneyRange();
+    return Money{static_cast<int64_t>(r)};
+  }
+  const double whole = std::trunc(scaled);
+  if (std::fabs(scaled - whole) == 0.5) {
+    // On a half of the rounded product: the dropped part says on which side
+    // the exact value lies; a true tie goes away from zero.
+    const int64_t w = static_cast<int64_t>(whole);
+    const int64_t away = scaled > 0 ? w + 1 : w - 1;
+    if (dropped == 0) return Money{away};
+    return Money{(scaled > 0) == (dropped > 0) ? away : w};
+  }
   return Money{std::llround(scaled)};
 }
 
@@ -54,18 +73,27 @@ std::optional<NumberSeparators>& OverrideSeps() {
 }
 
 NumberSeparators SystemSeparators() {
-  NumberSeparators out;
   locale_t loc = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
-  if (loc == static_cast<locale_t>(0)) return out;
-  const char* dec = nl_langinfo_l(RADIXCHAR, loc);
-  const char* thou = nl_langinfo_l(THOUSEP, loc);
-  if (dec && *dec) out.decimal = dec;
-  // The C locale has no grouping character; keep the default then.
-  if (thou && *thou) out.thousands = thou;
+  if (loc == static_cast<locale_t>(0)) return SeparatorsFromLocale(".", "");
+  const NumberSeparators out =
+      SeparatorsFromLocale(nl_langinfo_l(RADIXCHAR, loc), nl_langinfo_l(THOUSEP, loc));
   freelocale(loc);
   return out;
 }
 }  // namespace
+
+NumberSeparators SeparatorsFromLocale(const char* decimal, const char* thousands) {
+  NumberSeparators out;
+  out.decimal = decimal && *decimal ? decimal : ".";
+  if (thousands && *thousands) {
+    out.thousands = thousands;
+  } else {
+    // Several locales (C, sr_RS among them) name no grouping character; the
+    // pattern still groups, so take the one that cannot be read as the decimal.
+    out.thousands = out.decimal == "," ? "." : ",";
+  }
+  return out;
+}
 
 NumberSeparators CurrentNumberSeparators() {
   if (OverrideSeps()) return *OverrideSeps();

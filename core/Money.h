@@ -45,8 +45,12 @@ struct NumberSeparators {
   std::string thousands = ",";
   std::string decimal = ".";
 };
-// The system locale's separators unless a test or the program set others.
+// The separators of the system locale (LC_ALL, LC_NUMERIC or LANG, read once)
+// unless a test or the program set others.
 NumberSeparators CurrentNumberSeparators();
+// From a locale's decimal point and thousands separator; an empty thousands
+// separator becomes "." beside a "," decimal and "," otherwise.
+NumberSeparators SeparatorsFromLocale(const char* decimal, const char* thousands);
 void SetNumberSeparators(const NumberSeparators& seps);
 void ResetNumberSeparators();  // back to the system locale
 
