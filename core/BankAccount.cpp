@@ -21,13 +21,14 @@ bool IsAllDigits(std::string_view text) {
   return true;
 }
 
-bool TryNormalizeAccount(std::string_view text, std::string& digits, std::string& message) {
-  digits.clear();
-  message = kFormMessage;
+namespace {
+
+// Reads text only; the caller's outputs may share its storage.
+const char* Normalize(std::string_view text, std::string& digits) {
   const std::string_view t = Trim(text);
   std::string_view bank, party, control;
   if (t.find('-') == std::string_view::npos) {
-    if (t.size() < 6 || t.size() > 18) return false;
+    if (t.size() < 6 || t.size() > 18) return kFormMessage;
     bank = t.substr(0, 3);
     party = t.substr(3, t.size() - 5);
     control = t.substr(t.size() - 2);
@@ -40,15 +41,14 @@ bool TryNormalizeAccount(std::string_view text, std::string& digits, std::string
       if (pos == std::string_view::npos) break;
       start = pos + 1;
     }
-    if (parts.size() != 3) return false;
+    if (parts.size() != 3) return kFormMessage;
     bank = parts[0];
     party = parts[1];
     control = parts[2];
   }
-  if (bank.size() != 3 || party.empty() || party.size() > 13 || control.size() != 2) return false;
-  std::string joined;
-  joined.append(bank).append(party).append(control);
-  if (!IsAllDigits(joined)) return false;
+  if (bank.size() != 3 || party.empty() || party.size() > 13 || control.size() != 2)
+    return kFormMessage;
+  if (!IsAllDigits(bank) || !IsAllDigits(party) || !IsAllDigits(control)) return kFormMessage;
 
   std::string body(bank);
   body.append(13 - party.size(), '0').append(party);
@@ -56,21 +56,28 @@ bool TryNormalizeAccount(std::string_view text, std::string& digits, std::string
   for (char c : body) r = (r * 10 + (c - '0')) % 97;
   const int expected = 98 - (r * 100) % 97;
   const int given = (control[0] - '0') * 10 + (control[1] - '0');
-  if (given != expected) {
-    message = kControlMessage;
-    return false;
-  }
-  digits = body + std::string(control);
-  message.clear();
-  return true;
+  if (given != expected) return kControlMessage;
+  digits = body.append(control);
+  return nullptr;
+}
+
+}  // namespace
+
+bool TryNormalizeAccount(std::string_view text, std::string& digits, std::string& message) {
+  std::string found;
+  const char* failure = Normalize(text, found);
+  digits = std::move(found);
+  message = failure ? failure : "";
+  return failure == nullptr;
 }
 
 bool TryFormatAccount(std::string_view text, std::string& formatted, std::string& message) {
-  formatted.clear();
-  std::string digits;
-  if (!TryNormalizeAccount(text, digits, message)) return false;
-  formatted = digits.substr(0, 3) + "-" + digits.substr(3, 13) + "-" + digits.substr(16, 2);
-  return true;
+  std::string d;
+  const char* failure = Normalize(text, d);
+  formatted = failure ? std::string()
+                      : d.substr(0, 3) + "-" + d.substr(3, 13) + "-" + d.substr(16, 2);
+  message = failure ? failure : "";
+  return failure == nullptr;
 }
 
 }  // namespace BankAccount
