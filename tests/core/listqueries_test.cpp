@@ -154,6 +154,24 @@ TEST_F(ListQueriesTest, DateRangeOverAllStoredForms) {
   EXPECT_EQ(q.RecordCount(), fifth.size() + 6);
 }
 
+TEST_F(ListQueriesTest, DayCountsKeptAsIntegers) {
+  // A template may declare datum without a type; day counts then stay INTEGER.
+  exec("DROP TABLE nalozi");
+  exec("CREATE TABLE nalozi (id INTEGER PRIMARY KEY, id_vrste, id_statusa, obrisan, platilac, "
+       "primalac, datum)");
+  const int64_t d5 = static_cast<int64_t>(dt::EncodeDate(2026, 3, 5));
+  for (int64_t day : {d5 - 1, d5, d5 + 1})
+    exec("INSERT INTO nalozi VALUES (NULL, 1, 1, 0, 'a', 'b', " + std::to_string(day) + ")");
+  exec("INSERT INTO nalozi VALUES (NULL, 1, 1, 0, 'a', 'b', 2461104)");  // 4 March, 12:00
+  db::Query q(tr());
+  q.SQL.Add("SELECT typeof(datum) AS t FROM nalozi WHERE id=2");
+  q.Open();
+  ASSERT_EQ(q.FieldByName("t").AsString(), "integer");
+  PrepareOrdersQuery(q, 1, 1, false, static_cast<double>(d5), static_cast<double>(d5), "", -1);
+  q.Open();
+  EXPECT_EQ(Ids(q), std::vector<int64_t>{2});
+}
+
 TEST_F(ListQueriesTest, UndatedListsOnlyNullDates) {
   const TDateTime d5 = dt::EncodeDate(2026, 3, 5);
   AddOrder(db::Value::Real(d5 + 2415018.5));
