@@ -1,7 +1,5 @@
 #include "BankAccount.h"
 
-#include <vector>
-
 namespace BankAccount {
 namespace {
 
@@ -33,18 +31,14 @@ const char* Normalize(std::string_view text, std::string& digits) {
     party = t.substr(3, t.size() - 5);
     control = t.substr(t.size() - 2);
   } else {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    for (;;) {
-      const size_t pos = t.find('-', start);
-      parts.push_back(Trim(t.substr(start, pos == std::string_view::npos ? pos : pos - start)));
-      if (pos == std::string_view::npos) break;
-      start = pos + 1;
-    }
-    if (parts.size() != 3) return kFormMessage;
-    bank = parts[0];
-    party = parts[1];
-    control = parts[2];
+    // Exactly three parts: two dashes, no third.
+    const size_t first = t.find('-');
+    const size_t second = t.find('-', first + 1);
+    if (second == std::string_view::npos || t.find('-', second + 1) != std::string_view::npos)
+      return kFormMessage;
+    bank = Trim(t.substr(0, first));
+    party = Trim(t.substr(first + 1, second - first - 1));
+    control = Trim(t.substr(second + 1));
   }
   if (bank.size() != 3 || party.empty() || party.size() > 13 || control.size() != 2)
     return kFormMessage;
