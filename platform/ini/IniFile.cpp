@@ -1,6 +1,9 @@
 #include "ini/IniFile.h"
 
 #define SI_NO_CONVERSION
+// Debian's header keeps the template bodies behind this switch; we need no
+// prebuilt library (and no ICU) when this one file instantiates them.
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
 #include <cerrno>
@@ -14,13 +17,14 @@
 namespace ini {
 namespace {
 
-void Load(CSimpleIniA& ini, const std::string& path) {
+// False when the file is there but could not be read.
+bool Load(CSimpleIniA& ini, const std::string& path) {
   ini.SetUnicode(true);
   ini.SetMultiKey(false);
-  if (os::FileExists(path)) {
-    // A damaged file loads what it can; what it cannot gives defaults.
-    ini.LoadFile(path.c_str());
-  }
+  ini.SetSpaces(false);  // lines "key=value"
+  if (!os::FileExists(path)) return true;
+  // A damaged file loads what it can; what it cannot gives defaults.
+  return ini.LoadFile(path.c_str()) >= 0;
 }
 
 const char* Raw(const std::string& path, const std::string& section, const std::string& key,
@@ -76,7 +80,10 @@ bool IniFile::ValueExists(const std::string& section, const std::string& key) co
 void IniFile::WriteString(const std::string& section, const std::string& key,
                           const std::string& value) {
   CSimpleIniA ini;
-  Load(ini, path_);
+  // Writing what little was read over a file that could not be read would
+  // lose every other option in it.
+  if (!Load(ini, path_))
+    throw std::runtime_error("Opcije nije moguće pročitati iz datoteke " + path_ + ".");
   ini.SetValue(section.c_str(), key.c_str(), value.c_str());
   std::string data;
   if (ini.Save(data) < 0) throw std::runtime_error("Opcije nije moguće pripremiti za upis.");
