@@ -1,5 +1,6 @@
 #include "db/Sql.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -221,12 +222,16 @@ void Query::Fail(int rc) {
 
 sqlite3_stmt* Query::Prepared() {
   const std::string text = SQL.Text();
-  if (stmt_ && text == preparedText_) return stmt_;
+  sqlite3* h = tr_.connection().Handle();
+  // A statement prepared before the connection was closed and opened again
+  // (the restore does that) still reads the old handle, which may be the
+  // replaced file: prepare anew on the current one.
+  if (stmt_ && text == preparedText_ && preparedOn_ == h) return stmt_;
   if (stmt_) {
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
+    preparedOn_ = nullptr;
   }
-  sqlite3* h = tr_.connection().Handle();
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
   const int rc = sqlite3_prepare_v2(h, text.c_str(), static_cast<int>(text.size()), &st, &tail);
@@ -239,14 +244,19 @@ sqlite3_stmt* Query::Prepared() {
     }
   }
   stmt_ = st;
+  preparedOn_ = h;
   preparedText_ = text;
-  // Keep values of parameters that the new text still names.
+  // Keep values of parameters that the new text still names. SQLite tells
+  // ":Name" and ":name" apart, we do not: both get the one parameter.
   std::vector<std::unique_ptr<Param>> kept;
   const int n = sqlite3_bind_parameter_count(st);
   for (int i = 1; i <= n; ++i) {
     const char* raw = sqlite3_bind_parameter_name(st, i);
     if (!raw) continue;
     const std::string name = raw + 1;  // past ':'
+    bool known = false;
+    for (const auto& k : kept) known = known || EqualsNoCase(k->Name(), name);
+    if (known) continue;
     std::unique_ptr<Param> p;
     for (auto& old : params_)
       if (old && EqualsNoCase(old->Name(), name)) p = std::move(old);

@@ -196,6 +196,7 @@ class Query {
 
   Transaction& tr_;
   sqlite3_stmt* stmt_ = nullptr;
+  sqlite3* preparedOn_ = nullptr;  // the handle stmt_ belongs to
   std::string preparedText_;
   std::vector<std::unique_ptr<Param>> params_;
   std::vector<std::string> columns_;
