@@ -1,0 +1,461 @@
+// Field access, text fitting, validation and the module's entry.
+#include "Export.Nalozi.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "BankAccount.h"
+#include "os/Clock.h"
+
+namespace ExportNalozi {
+namespace {
+
+bool IsBlank(unsigned char c) { return c < 33; }
+
+std::string PrefixedMessage(std::string_view prefix, const std::string& msg) {
+  std::string out(prefix);
+  out += msg;
+  return out;
+}
+
+// Returns to a bookmarked row whatever happens while the dataset is walked.
+class RowKeeper {
+ public:
+  explicit RowKeeper(db::Query& ds) : ds_(ds), mark_(ds.GetBookmark()) {}
+  ~RowKeeper() {
+    if (mark_ <= ds_.RecordCount()) ds_.GotoBookmark(mark_);
+  }
+  RowKeeper(const RowKeeper&) = delete;
+  RowKeeper& operator=(const RowKeeper&) = delete;
+
+ private:
+  db::Query& ds_;
+  db::Query::Bookmark mark_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- field reads
+
+std::string GetFieldText(const db::Query& ds, std::string_view column) {
+  return ds.FieldByName(column).AsString();
+}
+
+Money GetFieldAmount(const db::Query& ds, std::string_view column) {
+  const db::Field f = ds.FieldByName(column);
+  if (f.IsNull()) return Money{};
+  return Money::FromDouble(f.AsCurrency());
+}
+
+std::string GetFieldIntText(const db::Query& ds, std::string_view column) {
+  const db::Field f = ds.FieldByName(column);
+  if (f.IsNull()) return std::string();
+  const int64_t v = f.AsInteger();
+  return v == 0 ? std::string() : std::to_string(v);
+}
+
+TDateTime GetFieldDateOrToday(const db::Query& ds, std::string_view column) {
+  const db::Field f = ds.FieldByName(column);
+  if (f.IsNull()) return os::Today();
+  const TDateTime d = f.AsDateTime();
+  // Four-digit years only: the date fields of the formats have fixed widths.
+  static const TDateTime kFirst = dt::EncodeDate(1, 1, 1);
+  static const TDateTime kPastLast = dt::EncodeDate(9999, 12, 31) + 1;
+  if (!(d >= kFirst && d < kPastLast))
+    throw db::SqlError("Polje \"" + f.Name() + "\": \"" + f.AsString() +
+                       "\" nije ispravan datum.");
+  return dt::DateOf(d);
+}
+
+std::string GetPayerName(const db::Query& ds) { return GetTextLine(GetFieldText(ds, "platilac"), 0); }
+std::string GetPayerAddress(const db::Query& ds) { return GetTextLine(GetFieldText(ds, "platilac"), 1); }
+std::string GetPayerPlace(const db::Query& ds) { return GetTextLine(GetFieldText(ds, "platilac"), 2); }
+std::string GetRecipientName(const db::Query& ds) { return GetTextLine(GetFieldText(ds, "primalac"), 0); }
+std::string GetRecipientAddress(const db::Query& ds) { return GetTextLine(GetFieldText(ds, "primalac"), 1); }
+std::string GetRecipientPlace(const db::Query& ds) { return GetTextLine(GetFieldText(ds, "primalac"), 2); }
+std::string GetPurposeText(const db::Query& ds) { return FlattenLines(GetFieldText(ds, "opis")); }
+
+std::string SumAmountCents(db::Query& ds) {
+  RowKeeper keep(ds);
+  int64_t total = 0;
+  for (ds.First(); !ds.Eof(); ds.Next())
+    AddCentsChecked(total, CurrencyToCents(GetFieldAmount(ds, "iznos")));
+  return std::to_string(total);
+}
+
+int64_t CountRecords(db::Query& ds) { return static_cast<int64_t>(ds.RecordCount()); }
+
+// ------------------------------------------------------------- text functions
+
+std::string TrimControl(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && IsBlank(static_cast<unsigned char>(text[b]))) ++b;
+  while (e > b && IsBlank(static_cast<unsigned char>(text[e - 1]))) --e;
+  return std::string(text.substr(b, e - b));
+}
+
+std::string GetTextLine(std::string_view text, int line) {
+  if (line < 0) return std::string();
+  size_t pos = 0;
+  int n = 0;
+  while (pos < text.size()) {
+    size_t end = pos;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    if (n == line) return TrimControl(text.substr(pos, end - pos));
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+      pos = end + 2;
+    else
+      pos = end + 1;
+    ++n;
+  }
+  return std::string();
+}
+
+std::string TransliterateSerbian(std::string_view text) {
+  // The order matters only for the record; no replacement creates another's source.
+  static constexpr struct {
+    std::string_view from, to;
+  } kPairs[] = {{"č", "c"}, {"ć", "c"}, {"š", "s"}, {"đ", "dj"}, {"ž", "z"},
+                {"Č", "C"}, {"Ć", "C"}, {"Š", "S"}, {"Đ", "DJ"}, {"Ž", "Z"}};
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0xC4 || c == 0xC5) {  // the lead bytes of all ten letters
+      bool replaced = false;
+      for (const auto& p : kPairs) {
+        if (text.compare(i, p.from.size(), p.from) == 0) {
+          out += p.to;
+          i += p.from.size();
+          replaced = true;
+          break;
+        }
+      }
+      if (replaced) continue;
+    }
+    out += static_cast<char>(c);
+    ++i;
+  }
+  return out;
+}
+
+std::string FlattenLines(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (c == '\r' || c == '\n') c = ' ';
+  return TrimControl(s);
+}
+
+std::string FitText(std::string_view text, int width) {
+  std::string s = TransliterateSerbian(TrimControl(text));
+  for (const char ch : s) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 32) throw EExportValidation("Tekst sadrži nedozvoljen kontrolni znak.");
+    if (c > 126)
+      throw EExportValidation(
+          "Tekst sadrži znak koji ovaj TXT format ne podržava. Koristite latinicu bez posebnih "
+          "znakova.");
+  }
+  const size_t w = width < 0 ? 0 : static_cast<size_t>(width);
+  if (s.size() > w)
+    throw EExportValidation("Podatak \"" + FlattenLines(text) +
+                            "\" je predugačak za ovaj format (najviše " + std::to_string(width) +
+                            " mesta).");
+  s.append(w - s.size(), ' ');
+  return s;
+}
+
+std::string ZeroPadLeft(std::string_view text, int width) {
+  std::string s = TrimControl(text);
+  const size_t w = width < 0 ? 0 : static_cast<size_t>(width);
+  if (s.size() > w)
+    throw EExportValidation("Broj \"" + std::string(text) + "\" ne može stati u polje od " +
+                            std::to_string(width) + " mesta.");
+  s.insert(0, w - s.size(), '0');
+  return s;
+}
+
+std::string KeepDigits(std::string_view text) {
+  std::string out;
+  for (const char c : text)
+    if (c >= '0' && c <= '9') out += c;
+  return out;
+}
+
+std::string ZeroPadOrBlank(std::string_view text, int width) {
+  const std::string digits = KeepDigits(text);
+  int64_t value = 0;
+  for (const char c : digits) {
+    value = value * 10 + (c - '0');
+    if (value > std::numeric_limits<int32_t>::max()) {
+      value = 0;  // beyond the integer range: no number
+      break;
+    }
+  }
+  if (value != 0) return ZeroPadLeft(digits, width);
+  return std::string(width < 0 ? 0 : static_cast<size_t>(width), ' ');
+}
+
+std::string EscapeXmlText(std::string_view text) {
+  const std::string s = TransliterateSerbian(FlattenLines(text));
+  std::string out;
+  out.reserve(s.size() + 16);
+  for (const char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// -------------------------------------------------- accounts, amounts, dates
+
+std::string NormalizeExportAccount(std::string_view account) {
+  std::string digits, message;
+  if (!BankAccount::TryNormalizeAccount(account, digits, message)) throw EExportValidation(message);
+  return digits;
+}
+
+std::string FormatAccountDashed(std::string_view account) {
+  const std::string d = NormalizeExportAccount(account);
+  return d.substr(0, 3) + "-" + d.substr(3, 13) + "-" + d.substr(16, 2);
+}
+
+std::string FormatAmountCents(Money amount) { return std::to_string(CurrencyToCents(amount)); }
+
+std::string FormatAmountDot(Money amount) { return FormatMoneyDot(amount); }
+
+namespace {
+std::string FormatDate(TDateTime date, const char* pattern, bool twoDigitYear) {
+  const dt::DateParts p = dt::Decode(date);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, pattern, p.day, p.month, twoDigitYear ? p.year % 100 : p.year);
+  return buf;
+}
+}  // namespace
+
+std::string FormatDateDdMmYy(TDateTime date) { return FormatDate(date, "%02d%02d%02d", true); }
+std::string FormatDateDdMmYyyy(TDateTime date) { return FormatDate(date, "%02d%02d%04d", false); }
+
+std::string FormatIsoDateTime(TDateTime date) {
+  const dt::DateParts p = dt::Decode(date);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT08:00:00", p.year, p.month, p.day);
+  return buf;
+}
+
+// ------------------------------------------------------------------ validation
+
+void RequireFilled(std::string_view value, std::string_view label) {
+  if (TrimControl(value).empty()) throw EExportValidation(std::string(label) + " nije popunjen.");
+}
+
+void RequireDigits(std::string_view value, std::string_view label, int minimum, int maximum) {
+  const size_t len = value.size();
+  if (len < static_cast<size_t>(minimum) || len > static_cast<size_t>(maximum))
+    throw EExportValidation(std::string(label) + " mora imati " + std::to_string(minimum) +
+                            " do " + std::to_string(maximum) + " cifara.");
+  for (const char c : value)
+    if (c < '0' || c > '9') throw EExportValidation(std::string(label) + " mora sadržati samo cifre.");
+}
+
+void CheckModelReference(const db::Query& ds, std::string_view modelColumn,
+                         std::string_view referenceColumn, std::string_view side) {
+  std::string model = TrimControl(GetFieldText(ds, modelColumn));
+  if (model.empty()) model = "0";
+  RequireDigits(model, "Model " + std::string(side), 1, 2);
+  const int m = std::stoi(model);
+  const std::string reference = TrimControl(GetFieldText(ds, referenceColumn));
+  if (m != 0 && reference.empty())
+    throw EExportValidation("Poziv na broj " + std::string(side) + " nije popunjen.");
+  if (m != 97) return;
+  std::string digits;
+  for (const char c : reference)
+    if (c != '-' && c != ' ') digits += c;
+  RequireDigits(digits, "Poziv na broj " + std::string(side) + " po modelu 97", 3, 23);
+  const std::string rotated = digits.substr(2) + digits.substr(0, 2);
+  int remainder = 0;
+  for (const char c : rotated) remainder = (remainder * 10 + (c - '0')) % 97;
+  if (remainder != 1)
+    throw EExportValidation("Poziv na broj " + std::string(side) +
+                            " po modelu 97 nema ispravan kontrolni broj.");
+}
+
+namespace {
+
+bool IsMultiLineColumn(std::string_view name) {
+  static constexpr std::string_view kNames[] = {"PLATILAC", "PRIMALAC", "OPIS"};
+  for (const std::string_view n : kNames) {
+    if (n.size() != name.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < n.size() && same; ++i) {
+      char c = name[i];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      same = c == n[i];
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
+struct ValidationState {
+  int64_t totalCents = 0;
+  int64_t count = 0;
+  std::string firstPayerAccount;
+  std::string firstCurrency;
+};
+
+// Steps a to l for the current row.
+void ValidateRow(const db::Query& ds, int format, std::string_view registrationNumber,
+                 ValidationState& st) {
+  RequireFilled(GetPayerName(ds), "Naziv platioca");
+  RequireFilled(GetRecipientName(ds), "Naziv primaoca");
+  RequireFilled(GetPurposeText(ds), "Svrha plaćanja");
+
+  std::string payerAccount;
+  try {
+    payerAccount = NormalizeExportAccount(GetFieldText(ds, "rn_pl"));
+  } catch (const EExportValidation& e) {
+    throw EExportValidation(PrefixedMessage("Račun platioca: ", e.what()));
+  }
+  try {
+    NormalizeExportAccount(GetFieldText(ds, "rn_pr"));
+  } catch (const EExportValidation& e) {
+    throw EExportValidation(PrefixedMessage("Račun primaoca: ", e.what()));
+  }
+
+  const std::string currency = TrimControl(GetFieldText(ds, "valuta"));
+  bool capitals = currency.size() == 3;
+  for (const char c : currency) capitals = capitals && c >= 'A' && c <= 'Z';
+  if (!capitals) throw EExportValidation("Valuta mora imati tri velika slova (npr. RSD).");
+  if (format != kFx && format != kOfficeBankingXml && currency != "RSD")
+    throw EExportValidation(
+        "Ovaj format ne prenosi izabranu valutu. Dozvoljeni su samo RSD nalozi.");
+  if (format == kFx) {
+    if (st.firstCurrency.empty()) st.firstCurrency = currency;
+    else if (currency != st.firstCurrency)
+      throw EExportValidation(
+          "FX fajl ima jednu valutu u zaglavlju. Izvezite svaku valutu zasebno.");
+  }
+  if (format == kFx || format == kHalcomMulti) {
+    if (st.firstPayerAccount.empty()) st.firstPayerAccount = payerAccount;
+    else if (payerAccount != st.firstPayerAccount)
+      throw EExportValidation(
+          "Ovaj format ima jedan račun platioca u zaglavlju. Izvezite svaki račun zasebno.");
+  }
+
+  RequireDigits(GetFieldText(ds, "sif_pl"), "Šifra plaćanja", 3, 3);
+  CheckModelReference(ds, "mod_1", "poz_1", "platioca");
+  CheckModelReference(ds, "mod_2", "poz_2", "primaoca");
+
+  if (ds.FieldByName("iznos").IsNull()) throw EExportValidation("Iznos nije popunjen.");
+  const int64_t cents = CurrencyToCents(GetFieldAmount(ds, "iznos"));
+  if (cents <= 0) throw EExportValidation("Iznos za bankarski izvoz mora biti veći od nule.");
+  AddCentsChecked(st.totalCents, cents);
+  ++st.count;
+
+  GetFieldDateOrToday(ds, "datum");
+  GetFieldDateOrToday(ds, "d_valute");
+
+  // The line of the format, built once and thrown away: whatever the writer
+  // could refuse is refused here, before any file is touched.
+  switch (format) {
+    case kErste:
+    case kHalcom: BuildErsteHalcomLine(ds); break;
+    case kHalcomNovi: BuildHalcomNoviLine(ds); break;
+    case kOfficeBankingTxt: BuildOfficeBankingTxtLine(ds); break;
+    case kPostanska: BuildPostanskaLine(ds); break;
+    case kSocieteGenerale: BuildSocieteGeneraleLine(ds, registrationNumber); break;
+    case kFx:
+      BuildFxOrderLine(ds);
+      FitText(GetPayerName(ds), 35);
+      FitText(std::to_string(st.totalCents), 10);
+      FitText(std::to_string(st.count), 4);
+      break;
+    case kHalcomMulti:
+      FitText(GetPayerName(ds), 35);
+      FitText(GetPayerPlace(ds), 10);
+      FitText(TrimControl(GetRecipientName(ds) + ", " + GetRecipientAddress(ds)), 35);
+      FitText(GetRecipientPlace(ds), 10);
+      FitText(GetFieldText(ds, "poz_1"), 22);
+      FitText(GetFieldText(ds, "poz_2"), 22);
+      FitText(GetPurposeText(ds), 36);
+      ZeroPadLeft(std::to_string(cents), 13);
+      ZeroPadLeft(std::to_string(st.totalCents), 15);
+      ZeroPadLeft(std::to_string(st.count), 5);
+      break;
+    default: break;
+  }
+
+  for (size_t i = 0; i < ds.FieldCount(); ++i) {
+    const db::Field f = ds.Fields(i);
+    if (f.AsValue().type() != db::Value::Type::Text) continue;
+    const std::string& value = f.AsValue().text();
+    const bool multiLine = IsMultiLineColumn(f.Name());
+    for (const char ch : value) {
+      const unsigned char c = static_cast<unsigned char>(ch);
+      if (c < 32 && !(multiLine && (c == '\r' || c == '\n')))
+        throw EExportValidation("Polje " + f.Name() + " sadrži nedozvoljen kontrolni znak.");
+    }
+    if (format == kPostanska && value.find(';') != std::string::npos)
+      throw EExportValidation("Polje " + f.Name() +
+                              " sadrži znak ; koji razdvaja podatke u ovom formatu.");
+  }
+}
+
+}  // namespace
+
+void ValidateExport(db::Query& ds, int format, std::string_view registrationNumber) {
+  if (!ds.Active()) throw EExportValidation("Lista naloga za izvoz nije otvorena.");
+  if (ds.IsEmpty()) throw EExportValidation("Nema naloga za izvoz.");
+  // Rows of our query are never edited in place, so it is always browsing.
+  if (!registrationNumber.empty()) RequireDigits(registrationNumber, "Matični broj", 1, 10);
+
+  RowKeeper keep(ds);
+  ValidationState st;
+  int64_t rowNumber = 0;
+  const bool hasId = ds.HasField("id");
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    ++rowNumber;
+    std::string prefix;
+    if (hasId && !ds.FieldByName("id").IsNull())
+      prefix = "Nalog " + ds.FieldByName("id").AsString() + ": ";
+    else
+      prefix = "Red " + std::to_string(rowNumber) + ": ";
+    try {
+      ValidateRow(ds, format, registrationNumber, st);
+    } catch (const std::exception& e) {
+      throw EExportValidation(PrefixedMessage(prefix, e.what()));
+    }
+  }
+}
+
+// ----------------------------------------------------------------------- entry
+
+void ExportOrders(db::Query& ds, const std::string& fileName, int format,
+                  std::string_view registrationNumber) {
+  ValidateExport(ds, format, registrationNumber);
+  switch (format) {
+    case kErste:
+    case kHalcom:
+    case kHalcomNovi:
+    case kOfficeBankingTxt:
+    case kPostanska:
+    case kSocieteGenerale:
+      WriteLinePerOrderFile(ds, fileName, format, registrationNumber);
+      return;
+    case kFx: WriteFxFile(ds, fileName); return;
+    case kHalcomMulti: WriteHalcomMultiFile(ds, fileName); return;
+    case kOfficeBankingXml: WriteOfficeBankingXml(ds, fileName); return;
+    case kRaiffeisenXml: WriteRaiffeisenXml(ds, fileName, registrationNumber); return;
+    default: throw std::runtime_error("Nepodrzan format izvoza naloga.");
+  }
+}
+
+}  // namespace ExportNalozi
