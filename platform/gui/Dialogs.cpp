@@ -1,6 +1,8 @@
 #include "gui/Dialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -90,5 +92,19 @@ DialogProvider& Dialogs() {
 }
 
 void SetDialogs(DialogProvider* provider) { Installed() = provider; }
+
+namespace {
+std::function<bool(const QUrl&)>& UrlOpener() {
+  static std::function<bool(const QUrl&)> fn;
+  return fn;
+}
+}  // namespace
+
+bool OpenUrl(const QUrl& url) {
+  if (UrlOpener()) return UrlOpener()(url);
+  return QDesktopServices::openUrl(url);
+}
+
+void SetUrlOpener(std::function<bool(const QUrl&)> opener) { UrlOpener() = std::move(opener); }
 
 }  // namespace ui

@@ -3,8 +3,10 @@
 // through here, so that tests can answer them.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
+class QUrl;
 class QWidget;
 
 namespace ui {
@@ -38,6 +40,10 @@ class DialogProvider {
 DialogProvider& Dialogs();
 // Installs a provider (not owned); nullptr restores the real dialogs.
 void SetDialogs(DialogProvider* provider);
+
+// Opens a file or web address with the system's handler; tests replace it.
+bool OpenUrl(const QUrl& url);
+void SetUrlOpener(std::function<bool(const QUrl&)> opener);  // empty: the system's
 
 // Shorthands.
 inline Result ShowMessage(QWidget* parent, MsgType type, const QString& caption,

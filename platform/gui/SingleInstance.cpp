@@ -51,20 +51,14 @@ bool SingleInstance::SendTo(const QStringList& arguments) {
 }
 
 bool SingleInstance::Start(const QStringList& arguments) {
+  // Ask first: listening with access options replaces an existing socket file.
+  if (SendTo(arguments)) return false;
   const QString name = ServerName();
+  // Nobody answers: nothing there, or a socket left by a crash. Take it over.
+  QLocalServer::removeServer(name);
   server_ = new QLocalServer(this);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
-  if (server_->listen(name)) {
-    timer_.start(UpdateInterval);
-    return true;
-  }
-  if (SendTo(arguments)) {
-    delete server_;
-    server_ = nullptr;
-    return false;
-  }
-  // Nobody answers: a socket left by a crash (or a stranger's file). Take it over.
-  QLocalServer::removeServer(name);
+  connect(server_, &QLocalServer::newConnection, this, &SingleInstance::Accept);
   if (server_->listen(name)) {
     timer_.start(UpdateInterval);
     return true;
@@ -75,16 +69,28 @@ bool SingleInstance::Start(const QStringList& arguments) {
   return true;
 }
 
-void SingleInstance::Poll() {
-  if (!server_) return;
+void SingleInstance::Accept() {
   while (QLocalSocket* s = server_->nextPendingConnection()) {
-    if (PeerIsSameUser(s) && (s->bytesAvailable() > 0 || s->waitForReadyRead(200))) {
-      QDataStream in(s);
-      qint32 count = 0;
-      QStringList params;
-      in >> count >> params;
-      if (in.status() == QDataStream::Ok) emit OtherInstance(count, params);
+    // Checked at once, while the peer's descriptor is certainly open.
+    if (!PeerIsSameUser(s)) {
+      s->abort();
+      s->deleteLater();
+      continue;
     }
+    pending_.append(s);
+  }
+}
+
+void SingleInstance::Poll() {
+  const auto sockets = pending_;
+  for (QLocalSocket* s : sockets) {
+    if (s->state() == QLocalSocket::ConnectedState && s->bytesAvailable() == 0) continue;  // not yet
+    pending_.removeOne(s);
+    QDataStream in(s);
+    qint32 count = 0;
+    QStringList params;
+    in >> count >> params;
+    if (in.status() == QDataStream::Ok) emit OtherInstance(count, params);
     s->disconnectFromServer();
     s->deleteLater();
   }

@@ -4,6 +4,7 @@
 // The first process listens; a later one connects, hands over its arguments
 // and is told to end. Peers of another user are refused on both sides, and a
 // socket left behind by a crashed instance is taken over.
+#include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -34,12 +35,14 @@ class SingleInstance : public QObject {
   void OtherInstance(int parameterCount, const QStringList& parameters);
 
  private:
+  void Accept();
   void Poll();
   bool SendTo(const QStringList& arguments);
 
   QString identifier_;
   QLocalServer* server_ = nullptr;
   QTimer timer_;
+  QList<QLocalSocket*> pending_;
 };
 
 }  // namespace ui

@@ -1,0 +1,49 @@
+#pragma once
+// A dialog provider for tests: records every box and answers from a script.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "gui/Dialogs.h"
+
+struct ShownMessage {
+  ui::MsgType type;
+  std::string caption;
+  std::string text;
+  int buttons;
+};
+
+class ScriptedDialogs : public ui::DialogProvider {
+ public:
+  ScriptedDialogs() { ui::SetDialogs(this); }
+  ~ScriptedDialogs() override { ui::SetDialogs(nullptr); }
+
+  std::vector<ShownMessage> messages;
+  std::deque<ui::Result> answers;  // for questions; Ok when empty
+  std::deque<std::optional<QString>> inputs, files;
+
+  ui::Result Message(QWidget*, ui::MsgType type, const QString& caption, const QString& text,
+                     int buttons) override {
+    messages.push_back({type, caption.toStdString(), text.toStdString(), buttons});
+    if (answers.empty()) return (buttons & ui::Ok) ? ui::Result::Ok : ui::Result::No;
+    const ui::Result r = answers.front();
+    answers.pop_front();
+    return r;
+  }
+  std::optional<QString> Input(QWidget*, const QString&, const QString&, const QString&) override {
+    return Pop(inputs);
+  }
+  std::optional<QString> OpenFileName(QWidget*, const ui::FileDialogSpec&) override { return Pop(files); }
+  std::optional<QString> SaveFileName(QWidget*, const ui::FileDialogSpec&) override { return Pop(files); }
+  std::optional<QString> ChooseFolder(QWidget*, const QString&, const QString&) override {
+    return Pop(files);
+  }
+
+ private:
+  static std::optional<QString> Pop(std::deque<std::optional<QString>>& q) {
+    if (q.empty()) return std::nullopt;
+    auto v = q.front();
+    q.pop_front();
+    return v;
+  }
+};
