@@ -1,0 +1,117 @@
+#!/bin/bash
+# A raw job end to end: a private CUPS scheduler on its own socket and
+# folders, a raw queue on the socket backend pointing at a listener of ours on
+# 127.0.0.1, a job sent through our printer layer, and the bytes the listener
+# received compared with what was sent. Exit 77 (skip) when cupsd is missing.
+set -u
+TOOL=$1
+CUPSD=$(command -v cupsd || echo /usr/sbin/cupsd)
+[ -x "$CUPSD" ] || { echo "cupsd not installed: skipped"; exit 77; }
+LPADMIN=$(command -v lpadmin || echo /usr/sbin/lpadmin)
+
+T=$(mktemp -d /tmp/duvadiz-cups-XXXXXX)
+chmod 755 "$T"  # the backend runs as the spool user and reads the spool
+CUPSD_PID= LISTENER_PID=
+cleanup() {
+  for pid in $CUPSD_PID $LISTENER_PID; do
+    kill "$pid" 2>/dev/null
+  done
+  for pid in $CUPSD_PID $LISTENER_PID; do
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  rm -rf "$T"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+  echo "FAIL: $*"
+  [ -f "$T/log/error_log" ] && tail -n 30 "$T/log/error_log"
+  exit 1
+}
+
+# wait_for <seconds> <test...>
+wait_for() {
+  local n=$(( $1 * 10 )); shift
+  for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+scheduler_up() { lpstat -r 2>/dev/null | grep -q "is running"; }
+
+if [ "$(id -u)" = 0 ]; then RUN_USER=lp; RUN_GROUP=lp; else RUN_USER=$(id -un); RUN_GROUP=$(id -gn); fi
+mkdir -p "$T/etc/ppd" "$T/spool/tmp" "$T/cache" "$T/run" "$T/log" "$T/program" "$T/listener" "$T/home"
+cat > "$T/cups-files.conf" <<CONF
+ServerRoot $T/etc
+RequestRoot $T/spool
+TempDir $T/spool/tmp
+CacheDir $T/cache
+StateDir $T/run
+ServerBin /usr/lib/cups
+DataDir /usr/share/cups
+ErrorLog $T/log/error_log
+AccessLog $T/log/access_log
+PageLog $T/log/page_log
+User $RUN_USER
+Group $RUN_GROUP
+SystemGroup root
+FileDevice No
+CONF
+cat > "$T/cupsd.conf" <<CONF
+LogLevel warn
+Listen $T/cups.sock
+Browsing No
+BrowseLocalProtocols none
+DefaultAuthType None
+WebInterface No
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  JobPrivateAccess all
+  JobPrivateValues none
+  SubscriptionPrivateAccess all
+  SubscriptionPrivateValues none
+  <Limit All>
+    Order deny,allow
+    Allow all
+  </Limit>
+</Policy>
+CONF
+cp "$T/cupsd.conf" "$T/etc/cupsd.conf"
+
+export HOME="$T/home" CUPS_SERVER="$T/cups.sock"
+
+"$TOOL" listen "$T/listener" & LISTENER_PID=$!
+wait_for 10 test -s "$T/listener/port" || fail "listener did not start"
+PORT=$(cat "$T/listener/port")
+
+"$CUPSD" -f -c "$T/cupsd.conf" -s "$T/cups-files.conf" & CUPSD_PID=$!
+wait_for 20 scheduler_up || fail "cupsd did not start"
+
+# The queue of the test sits between two others in the printer list; the
+# first one is never enabled, so a job sent to the wrong position stays there.
+"$LPADMIN" -p AAA_Laser -v "socket://127.0.0.1:9" 2>/dev/null || fail "lpadmin AAA_Laser"
+"$LPADMIN" -p DUVADIZ_Matricni -E -v "socket://127.0.0.1:$PORT" 2>/dev/null || fail "lpadmin DUVADIZ_Matricni"
+"$LPADMIN" -p ZZZ_Drugi -v "socket://127.0.0.1:9" 2>/dev/null || fail "lpadmin ZZZ_Drugi"
+
+# 1. A dot-matrix job through PrintMatrixLayoutA: the printer gets exactly
+#    the bytes of "rorizer.txt" without its final CR LF.
+"$TOOL" print DUVADIZ_Matricni "$T/program/" || fail "print"
+wait_for 20 test -f "$T/listener/job-1" || fail "job 1 did not reach the printer"
+head -c -2 "$T/program/rorizer.txt" > "$T/expected-1"
+[ "$(tail -c 2 "$T/program/rorizer.txt" | od -An -tx1 | tr -d ' \n')" = 0d0a ] || fail "rorizer.txt does not end in CR LF"
+cmp "$T/expected-1" "$T/listener/job-1" || fail "job 1 bytes differ"
+
+# 2. Every byte value once, as one raw job: nothing is filtered or converted.
+for i in $(seq 0 255); do printf "\\$(printf %03o "$i")"; done > "$T/expected-2"
+[ "$(stat -c %s "$T/expected-2")" = 256 ] || fail "test data"
+"$TOOL" raw DUVADIZ_Matricni "$T/expected-2" || fail "raw"
+wait_for 20 test -f "$T/listener/job-2" || fail "job 2 did not reach the printer"
+cmp "$T/expected-2" "$T/listener/job-2" || fail "job 2 bytes differ"
+
+echo "PASS: raw jobs reached the CUPS queue byte for byte"
+exit 0
