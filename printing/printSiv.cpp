@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "Display.h"
+#include "ListQueries.h"
 #include "Money.h"
 #include "os/Files.h"
 #include "printer/RawPrinter.h"
@@ -82,21 +84,6 @@ std::string PlaceMark(const TNalogSivlek& j) { return j.mesto.empty() ? " " : ",
 
 std::string M(const std::string& s) { return MapPrinterLetters(s); }
 
-// Three stored lines: split at CR LF, LF or CR; missing lines are empty.
-std::array<std::string, 3> ThreeLines(const std::string& text) {
-  std::array<std::string, 3> lines;
-  size_t n = 0, start = 0;
-  for (size_t i = 0; i <= text.size() && n < 3; ++i) {
-    if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
-      if (i == text.size() && i == start) break;  // a final break adds no line
-      lines[n++] = text.substr(start, i - start);
-      if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      start = i + 1;
-    }
-  }
-  return lines;
-}
-
 std::string Assemble(const TLetterTables& tables, const std::vector<std::string>& lines) {
   std::string job = MatrixSetupSequence(tables);
   for (const auto& line : lines) {
@@ -116,22 +103,23 @@ void SaveAndSend(const TNalogSivlek& job, const std::string& bytes) {
 
 void FillNalogSivlek(TNalogSivlek& job, const db::Query& q) {
   auto text = [&q](const char* column) { return q.FieldByName(column).AsString(); };
-  const auto platilac = ThreeLines(text("platilac"));
-  const auto opis = ThreeLines(text("opis"));
-  const auto primalac = ThreeLines(text("primalac"));
-  job.platilac1 = platilac[0];
-  job.platilac2 = platilac[1];
-  job.platilac3 = platilac[2];
-  job.opis1 = opis[0];
-  job.opis2 = opis[1];
-  job.opis3 = opis[2];
-  job.primalac1 = primalac[0];
-  job.primalac2 = primalac[1];
-  job.primalac3 = primalac[2];
+  std::vector<std::string> lines;
+  SetThreeLineText(lines, text("platilac"));
+  job.platilac1 = lines[0];
+  job.platilac2 = lines[1];
+  job.platilac3 = lines[2];
+  SetThreeLineText(lines, text("opis"));
+  job.opis1 = lines[0];
+  job.opis2 = lines[1];
+  job.opis3 = lines[2];
+  SetThreeLineText(lines, text("primalac"));
+  job.primalac1 = lines[0];
+  job.primalac2 = lines[1];
+  job.primalac3 = lines[2];
   job.sif_pl = text("sif_pl");
   job.valuta = text("valuta");
-  const int64_t cents = CurrencyToCents(Money::FromDouble(q.FieldByName("iznos").AsFloat()));
-  job.iznos = cents == 0 ? "" : FormatCentsGrouped(cents, CurrentNumberSeparators());
+  const Money amount = StoredAmount(q.FieldByName("iznos"));
+  job.iznos = amount == Money{} ? "" : FormatAmount(amount);
   job.rn_pl = text("rn_pl");
   job.mod_1 = text("mod_1");
   job.poz_1 = text("poz_1");
