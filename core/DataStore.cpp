@@ -85,27 +85,37 @@ int GetBackupRetentionDays() {
 
 void ValidateDatabaseFile(const std::string& fileName) {
   if (!os::FileExists(fileName)) throw EDataStore("Datoteka baze ne postoji.");
+  // The full path: a relative name such as "file:x" would reach SQLite as a URI
+  // and open some other file than the one tested above.
+  const std::string path = os::ExpandFileName(fileName);
   Handle h;
-  if (sqlite3_open_v2(fileName.c_str(), &h.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+  if (sqlite3_open_v2(path.c_str(), &h.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
     throw EDataStore("Bazu nije moguće otvoriti.");
+  // A file locked by another connection is busy, not damaged: wait as the
+  // online backup does, then say so. Reading the schema (prepare) needs the
+  // lock as much as the check itself does; one budget serves both.
+  int retries = 0;
+  auto busy = [&retries](int rc) {
+    if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) return false;
+    if (retries >= kBackupBusyRetries) throw EDataStore(kBusyMessage);
+    ++retries;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kBackupRetrySleepMs));
+    return true;
+  };
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(h.db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
+  int rc;
+  while (busy(rc = sqlite3_prepare_v2(h.db, "PRAGMA quick_check", -1, &st, nullptr))) {
+  }
+  if (rc != SQLITE_OK) {
     sqlite3_finalize(st);
     throw EDataStore("Datoteka nije ispravna SQLite baza.");
   }
   bool ok = false;
-  int rc = sqlite3_step(st);
-  // A file locked by another connection is busy, not damaged: wait as the
-  // online backup does, then say so.
-  for (int retries = 0; (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && retries < kBackupBusyRetries;
-       ++retries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(kBackupRetrySleepMs));
-    sqlite3_reset(st);
-    rc = sqlite3_step(st);
-  }
-  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+  try {
+    while (busy(rc = sqlite3_step(st))) sqlite3_reset(st);
+  } catch (...) {
     sqlite3_finalize(st);
-    throw EDataStore(kBusyMessage);
+    throw;
   }
   if (rc == SQLITE_ROW) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
@@ -114,9 +124,12 @@ void ValidateDatabaseFile(const std::string& fileName) {
   sqlite3_finalize(st);
   if (!ok) throw EDataStore("Provera ispravnosti baze nije prošla.");
   for (const char* probe : kProbes) {
-    st = nullptr;
-    const int prc = sqlite3_prepare_v2(h.db, probe, -1, &st, nullptr);
-    sqlite3_finalize(st);
+    int prc;
+    do {
+      st = nullptr;
+      prc = sqlite3_prepare_v2(h.db, probe, -1, &st, nullptr);
+      sqlite3_finalize(st);
+    } while (busy(prc));
     if (prc != SQLITE_OK) throw EDataStore("Baza nema očekivanu strukturu DUVADIZ UDU.");
   }
 }
@@ -171,7 +184,7 @@ std::string EnsureDailyAutoBackup(const std::string& databasePath, const std::st
   os::ForceDirectories(backupFolder);
   const std::string folder = os::IncludeTrailingDelimiter(backupFolder);
   const std::string today = dt::FormatStamp(os::Now()).substr(0, 8);
-  for (const auto& e : os::ListDirectory(folder, "auto-" + today + "-*.db")) {
+  for (const auto& e : os::ListDirectoryIgnoringCase(folder, "auto-" + today + "-*.db")) {
     try {
       ValidateDatabaseFile(folder + e.name);
       result = folder + e.name;
@@ -212,7 +225,7 @@ void PruneAutoBackups(const std::string& folder, int days) {
   if (days <= 0) return;
   const TDateTime limit = os::Now() - days;
   const std::string dir = os::IncludeTrailingDelimiter(folder);
-  for (const auto& e : os::ListDirectory(dir, "auto-*.db")) {
+  for (const auto& e : os::ListDirectoryIgnoringCase(dir, "auto-*.db")) {
     if (e.isDirectory || !IsAutoBackupFileName(e.name)) continue;
     const auto age = os::FileAge(dir + e.name);
     if (age && *age < limit) os::DeleteFile(dir + e.name);

@@ -134,17 +134,27 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
   return fnmatch(mask.c_str(), name.c_str(), FNM_PERIOD) == 0;
 }
 
-std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask) {
+namespace {
+std::vector<DirEntry> List(const std::string& folder, const std::string& mask, int flags) {
   std::vector<DirEntry> out;
   DIR* d = opendir(folder.c_str());
   if (!d) return out;
   while (dirent* e = readdir(d)) {
     const std::string name = e->d_name;
-    if (name == "." || name == ".." || !MatchesMask(name, mask)) continue;
+    if (name == "." || name == ".." || fnmatch(mask.c_str(), name.c_str(), flags) != 0) continue;
     out.push_back({name, DirectoryExists(IncludeTrailingDelimiter(folder) + name)});
   }
   closedir(d);
   return out;
+}
+}  // namespace
+
+std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask) {
+  return List(folder, mask, FNM_PERIOD);
+}
+
+std::vector<DirEntry> ListDirectoryIgnoringCase(const std::string& folder, const std::string& mask) {
+  return List(folder, mask, FNM_PERIOD | FNM_CASEFOLD);
 }
 
 int SyncDirectory(const std::string& folder) {

@@ -40,6 +40,9 @@ struct DirEntry {
 // against a simple "*"/"?" mask (case-sensitive, as the native file system).
 std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask);
 bool MatchesMask(const std::string& name, const std::string& mask);
+// The same with ASCII letters matched without regard to case, as the masks of
+// the program's backup folders are meant ("auto-*.db" also lists ".DB").
+std::vector<DirEntry> ListDirectoryIgnoringCase(const std::string& folder, const std::string& mask);
 
 // Moves a file over another in one step and makes the move durable
 // (rename, then fsync of the file and its folder). Returns errno, 0 on success.

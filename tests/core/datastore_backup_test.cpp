@@ -1,0 +1,231 @@
+// The database file check, the online backup and backup names, on real files.
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "datastore_support.h"
+
+namespace {
+
+using datastore_test::DataStoreTest;
+using testing_support::OpenDb;
+
+constexpr char kNotNew[] = "Rezervna kopija mora biti nova datoteka, različita od izvorne baze.";
+constexpr char kMissing[] = "Datoteka baze ne postoji.";
+constexpr char kNotSqlite[] = "Datoteka nije ispravna SQLite baza.";
+constexpr char kCheckFailed[] = "Provera ispravnosti baze nije prošla.";
+constexpr char kStructure[] = "Baza nema očekivanu strukturu DUVADIZ UDU.";
+constexpr char kBusy[] = "Baza je zauzeta ili kopija nije uspela. Pokušajte ponovo.";
+
+struct DataStoreBackup : DataStoreTest {
+  std::string source = dir.file("data/baza.db");
+  void SetUp() override {
+    DataStoreTest::SetUp();
+    os::ForceDirectories(dir.file("data"));
+    MakeDatabase(source);
+  }
+  // A database made by SQL of its own.
+  std::string Foreign(const std::string& name, const std::string& sql) {
+    const std::string path = dir.file(name);
+    sqlite3* h = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &h), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+    sqlite3_close(h);
+    return path;
+  }
+  static std::string Orders(const std::string& path) {
+    OpenDb db(path);
+    db::Query q(db.tr);
+    q.SQL.Add("SELECT group_concat(platilac || ':' || iznos, ',') FROM nalozi");
+    q.Open();
+    return q.Fields(0).AsString();
+  }
+};
+
+// Another connection holding the database's exclusive lock after a write,
+// as another program in the middle of a change does.
+struct Locker {
+  sqlite3* h = nullptr;
+  explicit Locker(const std::string& path) {
+    sqlite3_open(path.c_str(), &h);
+    EXPECT_EQ(sqlite3_exec(h, "BEGIN EXCLUSIVE; UPDATE nalozi SET iznos = iznos + 1", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+  }
+  void Release() {
+    if (h) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+    h = nullptr;
+  }
+  ~Locker() { Release(); }
+};
+
+TEST_F(DataStoreBackup, ValidateTellsWhatIsWrongWithAFile) {
+  const std::string text = dir.file("tekst.db");
+  os::WriteFile(text, "Ovo nije baza, samo tekst koji se zove .db\n");
+  const std::string empty = dir.file("prazna.db");
+  os::WriteFile(empty, "");
+  os::ForceDirectories(dir.file("folder.db"));
+  const std::string schema = os::ReadFile(DUVADIZ_SCHEMA_FILE);
+  const std::string noMesta = Foreign(
+      "bez_mesta.db", std::regex_replace(schema, std::regex("CREATE TABLE mesta"), "CREATE TABLE mesta_x"));
+  const std::string noLista = Foreign(
+      "bez_liste.db", std::regex_replace(schema, std::regex("lista_rn TEXT,"), "lista TEXT,"));
+  const std::string extra = Foreign(
+      "vise.db", std::regex_replace(schema, std::regex("naziv TEXT\n\\);"), "naziv TEXT, dodatak TEXT\n);"));
+  const struct {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {source, ""},
+      {extra, ""},  // further columns do no harm
+      {dir.file("nema.db"), kMissing},
+      {dir.file("folder.db"), kMissing},
+      {text, kNotSqlite},
+      {empty, kStructure},
+      {noMesta, kStructure},
+      {noLista, kStructure},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(MessageOf([&] { DataStore::ValidateDatabaseFile(c.path); }), c.message);
+  }
+}
+
+TEST_F(DataStoreBackup, ValidateFindsDamagedPagesAndWritesNothing) {
+  {
+    OpenDb db(source);
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "INSERT INTO nalozi (platilac, opis) SELECT 'Platilac ' || i, printf('%.200c', 'x') FROM n");
+    db.tr.Commit();
+  }
+  std::string bytes = os::ReadFile(source);
+  ASSERT_GT(bytes.size(), 40u * 4096);
+  // Scribble over the middle of a page deep in the table.
+  for (size_t i = 30 * 4096 + 100; i < 30 * 4096 + 600; ++i) bytes[i] = static_cast<char>(i * 7);
+  os::WriteFile(source, bytes);
+  const auto before = os::FileAge(source);
+  EXPECT_EQ(MessageOf([&] { DataStore::ValidateDatabaseFile(source); }), kCheckFailed);
+  EXPECT_EQ(os::ReadFile(source), bytes);
+  EXPECT_EQ(os::FileAge(source), before);
+  EXPECT_FALSE(os::FileExists(source + "-journal"));
+  // A damaged source gives no copy.
+  EXPECT_EQ(MessageOf([&] { DataStore::BackupDatabase(source, dir.file("k/kopija.db")); }),
+            kCheckFailed);
+  EXPECT_FALSE(os::DirectoryExists(dir.file("k")));
+}
+
+TEST_F(DataStoreBackup, CopyIsVerifiedAndFoldersAreMade) {
+  const std::string dest = dir.file("a/b/c/rucna.db");
+  const std::string original = os::ReadFile(source);
+  OpenDb open(source);  // the program's own connection stays usable meanwhile
+  open.exec("INSERT INTO nalozi (platilac, iznos) VALUES ('Ceca', 1)");
+  open.tr.CommitRetaining();
+  open.exec("INSERT INTO nalozi (platilac, iznos) VALUES ('nije potvrđeno', 2)");
+  DataStore::BackupDatabase(source, dest);
+  EXPECT_NO_THROW(DataStore::ValidateDatabaseFile(dest));
+  EXPECT_EQ(Orders(dest), "Ana:10.5,Bojan:3.0,Ceca:1.0");
+  EXPECT_FALSE(os::FileExists(dest + "-journal"));
+  open.exec("INSERT INTO nalozi (platilac, iznos) VALUES ('posle', 3)");
+  open.tr.CommitRetaining();
+}
+
+TEST_F(DataStoreBackup, RefusesADestinationThatIsNotNew) {
+  const std::string existing = dir.file("data/postoji.db");
+  os::WriteFile(existing, "stari sadržaj");
+  ASSERT_EQ(chdir(dir.file("data").c_str()), 0);
+  const std::string sourceBytes = os::ReadFile(source);
+  const std::string bad[] = {
+      source,
+      dir.file("data/BAZA.DB"),
+      dir.file("data/Baza.db"),
+      "baza.db",
+      "./../data/./baza.db",
+      existing,
+      dir.file("data"),  // a folder
+  };
+  for (const std::string& dest : bad) {
+    SCOPED_TRACE(dest);
+    EXPECT_EQ(MessageOf([&] { DataStore::BackupDatabase(source, dest); }), kNotNew);
+  }
+  ASSERT_EQ(chdir("/"), 0);
+  EXPECT_EQ(os::ReadFile(source), sourceBytes);
+  EXPECT_EQ(os::ReadFile(existing), "stari sadržaj");
+  EXPECT_FALSE(os::FileExists(dir.file("data/BAZA.DB")));
+  EXPECT_FALSE(os::FileExists(dir.file("data/Baza.db")));
+}
+
+TEST_F(DataStoreBackup, BadSourceMakesNoFolderAndNoFile) {
+  const std::string text = dir.file("tekst.db");
+  os::WriteFile(text, "nije baza");
+  const struct {
+    std::string source;
+    const char* message;
+  } cases[] = {{dir.file("nema/baza.db"), kMissing}, {text, kNotSqlite}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(MessageOf([&] { DataStore::BackupDatabase(c.source, dir.file("novo/kopija.db")); }),
+              c.message);
+    EXPECT_FALSE(os::DirectoryExists(dir.file("novo")));
+  }
+  EXPECT_EQ(os::ReadFile(text), "nije baza");
+}
+
+TEST_F(DataStoreBackup, FailureAfterTheFolderLeavesNoPartialCopy) {
+  os::WriteFile(dir.file("datoteka"), "x");  // a file where a folder should be
+  const std::string dest = dir.file("datoteka/kopija.db");
+  EXPECT_NE(MessageOf([&] { DataStore::BackupDatabase(source, dest); }), "");
+  EXPECT_EQ(os::ReadFile(dir.file("datoteka")), "x");
+  EXPECT_FALSE(os::FileExists(dest));
+}
+
+TEST_F(DataStoreBackup, SourceLockedForMoreThanASecondIsBusy) {
+  Locker lock(source);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(MessageOf([&] { DataStore::ValidateDatabaseFile(source); }), kBusy);
+  EXPECT_EQ(MessageOf([&] { DataStore::BackupDatabase(source, dir.file("k/kopija.db")); }), kBusy);
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GT(waited, 1.5);  // about one second each
+  EXPECT_LT(waited, 5.0);
+  EXPECT_FALSE(os::FileExists(dir.file("k/kopija.db")));
+  EXPECT_FALSE(os::FileExists(dir.file("k/kopija.db-journal")));
+  lock.Release();
+  EXPECT_EQ(Orders(source), "Ana:10.5,Bojan:3.0");  // the other program's change never landed
+}
+
+TEST_F(DataStoreBackup, LockReleasedWithinTheRetriesStillCopies) {
+  Locker lock(source);
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    lock.Release();
+  });
+  const std::string dest = dir.file("kopija.db");
+  EXPECT_EQ(MessageOf([&] { DataStore::BackupDatabase(source, dest); }), "");
+  release.join();
+  EXPECT_EQ(Orders(dest), "Ana:10.5,Bojan:3.0");
+}
+
+TEST_F(DataStoreBackup, BackupNamesCarryTheTimeAndDistinctDigits) {
+  SetNow(dt::EncodeDateTime({2026, 2, 3, 23, 4, 5, 678}));
+  const std::string a = DataStore::MakeBackupFileName(dir.file("k"), "rucna");
+  const std::string b = DataStore::MakeBackupFileName(dir.file("k/"), "pre-uvoza");
+  const std::regex form(std::regex_replace(dir.path(), std::regex("[.^$|()\\[\\]{}*+?\\\\]"), "\\$&") +
+                        "k/(rucna|pre-uvoza)-20260203-230405-[0-9A-F]{8}\\.db");
+  EXPECT_TRUE(std::regex_match(a, form)) << a;
+  EXPECT_TRUE(std::regex_match(b, form)) << b;
+  EXPECT_FALSE(os::DirectoryExists(dir.file("k")));
+  // Two backups in the same second get different names and both exist.
+  const std::string x = DataStore::MakeBackupFileName(dir.file("k"), "auto");
+  const std::string y = DataStore::MakeBackupFileName(dir.file("k"), "auto");
+  EXPECT_NE(x, y);
+  EXPECT_TRUE(DataStore::IsAutoBackupFileName(x));
+  DataStore::BackupDatabase(source, x);
+  DataStore::BackupDatabase(source, y);
+  EXPECT_TRUE(os::FileExists(x));
+  EXPECT_TRUE(os::FileExists(y));
+}
+
+}  // namespace
