@@ -203,6 +203,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("Datoteku nije moguće kreirati: " + path);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();  // the buffered rest reaches the file only here (a full disk fails now)
   if (!out) throw std::runtime_error("Datoteku nije moguće upisati: " + path);
 }
 
