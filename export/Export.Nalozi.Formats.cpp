@@ -2,8 +2,13 @@
 #include <cstdio>
 
 #include "Export.Nalozi.h"
+#include "Export.Nalozi.Internal.h"
 
 namespace ExportNalozi {
+
+using detail::AppendFit;
+using detail::AppendZeros;
+
 namespace {
 
 std::string Cents(const db::Query& ds) { return FormatAmountCents(GetFieldAmount(ds, "iznos")); }
@@ -35,16 +40,16 @@ std::string BuildHalcomFamilyLine(const db::Query& ds, bool withAddress, std::st
   std::string line;
   line.reserve(217);
   line += Account(ds, "rn_pr");
-  line += FitText(GetRecipientName(ds), 35);
-  if (withAddress) line += FitText(GetRecipientAddress(ds), 35);
-  line += FitText(GetRecipientPlace(ds) + " " + model2, 35);
-  line += FitText(GetPurposeText(ds), 35);
-  line += ZeroPadLeft(model2, 5);
+  AppendFit(line, GetRecipientName(ds), 35);
+  if (withAddress) AppendFit(line, GetRecipientAddress(ds), 35);
+  AppendFit(line, GetRecipientPlace(ds) + " " + model2, 35);
+  AppendFit(line, GetPurposeText(ds), 35);
+  AppendZeros(line, model2, 5);
   line += " ";
-  line += FitText(GetFieldText(ds, "sif_pl"), 5);
-  line += ZeroPadLeft(Cents(ds), 13);
+  AppendFit(line, GetFieldText(ds, "sif_pl"), 5);
+  AppendZeros(line, Cents(ds), 13);
   line += "  ";
-  line += FitText(GetFieldText(ds, "poz_2"), 24);
+  AppendFit(line, GetFieldText(ds, "poz_2"), 24);
   line += FormatDateDdMmYy(IssueDate(ds));
   line += mark;
   return line;
@@ -59,15 +64,15 @@ std::string BuildOfficeBankingTxtLine(const db::Query& ds) {
   std::string line;
   line.reserve(217);
   line += Account(ds, "rn_pr");
-  line += FitText(GetRecipientName(ds), 35);
-  line += FitText(GetRecipientAddress(ds), 40);
-  line += FitText(GetRecipientPlace(ds), 40);
-  line += FitText(GetFieldText(ds, "sif_pl"), 3);
-  line += FitText(GetPurposeText(ds), 35);
-  line += ZeroPadLeft(Cents(ds), 13);
+  AppendFit(line, GetRecipientName(ds), 35);
+  AppendFit(line, GetRecipientAddress(ds), 40);
+  AppendFit(line, GetRecipientPlace(ds), 40);
+  AppendFit(line, GetFieldText(ds, "sif_pl"), 3);
+  AppendFit(line, GetPurposeText(ds), 35);
+  AppendZeros(line, Cents(ds), 13);
   line += "  ";
-  line += FitText(GetFieldText(ds, "poz_2"), 20);
-  line += FitText(FormatDateDdMmYyyy(IssueDate(ds)), 9);
+  AppendFit(line, GetFieldText(ds, "poz_2"), 20);
+  AppendFit(line, FormatDateDdMmYyyy(IssueDate(ds)), 9);
   line += "31";
   return line;
 }
@@ -77,24 +82,24 @@ std::string BuildSocieteGeneraleLine(const db::Query& ds, std::string_view regis
   if (reg.empty()) reg = "0";
   std::string line;
   line.reserve(818);
-  line += ZeroPadLeft("", 43);
-  line += FitText(ZeroPadLeft(reg, 10), 15);
-  line += ZeroPadLeft("", 32);
-  line += FitText(GetFieldText(ds, "sif_pl"), 3);
-  line += FitText(GetPurposeText(ds), 100);
-  line += FitText(GetFieldText(ds, "valuta"), 19);
-  line += FitText(Cents(ds), 6);
+  AppendZeros(line, "", 43);
+  AppendFit(line, ZeroPadLeft(reg, 10), 15);
+  AppendZeros(line, "", 32);
+  AppendFit(line, GetFieldText(ds, "sif_pl"), 3);
+  AppendFit(line, GetPurposeText(ds), 100);
+  AppendFit(line, GetFieldText(ds, "valuta"), 19);
+  AppendFit(line, Cents(ds), 6);
   line += DateSeparated(IssueDate(ds), '/', false);
   line += "00/00/00";
   line += Account(ds, "rn_pl");
   line += Account(ds, "rn_pr");
-  line += FitText("", 24);
-  line += FitText(GetFieldText(ds, "poz_2"), 20);
-  line += FitText(GetPayerName(ds), 104);
-  line += FitText(GetPayerAddress(ds), 128);
-  line += FitText(GetRecipientName(ds), 104);
-  line += FitText(GetRecipientAddress(ds), 128);
-  line += ZeroPadLeft("", 35);
+  AppendFit(line, "", 24);
+  AppendFit(line, GetFieldText(ds, "poz_2"), 20);
+  AppendFit(line, GetPayerName(ds), 104);
+  AppendFit(line, GetPayerAddress(ds), 128);
+  AppendFit(line, GetRecipientName(ds), 104);
+  AppendFit(line, GetRecipientAddress(ds), 128);
+  AppendZeros(line, "", 35);
   line += "20000";
   return line;
 }
@@ -158,12 +163,12 @@ std::string BuildFxHeaderLine(db::Query& ds) {
   std::string line;
   line.reserve(163);
   line += Account(ds, "rn_pl");
-  line += FitText(GetPayerName(ds), 35);
-  line += FitText("", 35);
-  line += FitText(total, 10);
-  line += FitText(std::to_string(count), 4);
-  line += FitText(GetFieldText(ds, "valuta"), 3);
-  line += FitText("", 56);
+  AppendFit(line, GetPayerName(ds), 35);
+  AppendFit(line, "", 35);
+  AppendFit(line, total, 10);
+  AppendFit(line, std::to_string(count), 4);
+  AppendFit(line, GetFieldText(ds, "valuta"), 3);
+  AppendFit(line, "", 56);
   line += "39";
   return line;
 }
@@ -172,13 +177,13 @@ std::string BuildFxOrderLine(const db::Query& ds) {
   std::string line;
   line.reserve(172);
   line += Account(ds, "rn_pr");
-  line += FitText(GetRecipientName(ds), 35);
-  line += FitText(GetRecipientPlace(ds), 39);
-  line += FitText(GetFieldText(ds, "sif_pl"), 3);
-  line += FitText(GetPurposeText(ds), 38);
-  line += FitText(Cents(ds), 8);
-  line += FitText(GetFieldText(ds, "poz_2"), 20);
-  line += FitText(FormatDateDdMmYyyy(IssueDate(ds)), 9);
+  AppendFit(line, GetRecipientName(ds), 35);
+  AppendFit(line, GetRecipientPlace(ds), 39);
+  AppendFit(line, GetFieldText(ds, "sif_pl"), 3);
+  AppendFit(line, GetPurposeText(ds), 38);
+  AppendFit(line, Cents(ds), 8);
+  AppendFit(line, GetFieldText(ds, "poz_2"), 20);
+  AppendFit(line, FormatDateDdMmYyyy(IssueDate(ds)), 9);
   line += "31";
   return line;
 }
@@ -203,10 +208,10 @@ std::string BuildHalcomMultiHeaderLine(const db::Query& ds, TDateTime valueDate)
   std::string line;
   line.reserve(180);
   line += Account(ds, "rn_pl");
-  line += FitText(GetPayerName(ds), 35);
-  line += FitText(GetPayerPlace(ds), 10);
+  AppendFit(line, GetPayerName(ds), 35);
+  AppendFit(line, GetPayerPlace(ds), 10);
   line += FormatDateDdMmYy(valueDate);
-  line += FitText("", 98);
+  AppendFit(line, "", 98);
   line += "MULTI E-BANK";
   line += "0";
   return line;
@@ -217,11 +222,11 @@ std::string BuildHalcomMultiSummaryLine(const db::Query& ds, std::string_view to
   std::string line;
   line.reserve(180);
   line += Account(ds, "rn_pl");
-  line += FitText(GetPayerName(ds), 35);
-  line += FitText(GetPayerPlace(ds), 10);
-  line += ZeroPadLeft(totalCents, 15);
-  line += ZeroPadLeft(std::to_string(count), 5);
-  line += FitText("", 96);
+  AppendFit(line, GetPayerName(ds), 35);
+  AppendFit(line, GetPayerPlace(ds), 10);
+  AppendZeros(line, totalCents, 15);
+  AppendZeros(line, std::to_string(count), 5);
+  AppendFit(line, "", 96);
   line += "9";
   return line;
 }
@@ -232,19 +237,19 @@ std::string BuildHalcomMultiOrderLine(const db::Query& ds) {
   std::string line;
   line.reserve(180);
   line += Account(ds, "rn_pr");
-  line += FitText(TrimControl(GetRecipientName(ds) + ", " + GetRecipientAddress(ds)), 35);
-  line += FitText(GetRecipientPlace(ds), 10);
+  AppendFit(line, TrimControl(GetRecipientName(ds) + ", " + GetRecipientAddress(ds)), 35);
+  AppendFit(line, GetRecipientPlace(ds), 10);
   line += "0";
   line += ZeroPadOrBlank(GetFieldIntText(ds, "mod_1"), 2);
-  line += FitText(GetFieldText(ds, "poz_1"), 22);
-  line += FitText(GetPurposeText(ds), 36);
+  AppendFit(line, GetFieldText(ds, "poz_1"), 22);
+  AppendFit(line, GetPurposeText(ds), 36);
   line += "00000";
   line += " ";
-  line += ZeroPadLeft(code, 3);
+  AppendZeros(line, code, 3);
   line += "  ";
-  line += ZeroPadLeft(Cents(ds), 13);
+  AppendZeros(line, Cents(ds), 13);
   line += ZeroPadOrBlank(GetFieldIntText(ds, "mod_2"), 2);
-  line += FitText(GetFieldText(ds, "poz_2"), 22);
+  AppendFit(line, GetFieldText(ds, "poz_2"), 22);
   line += FormatDateDdMmYy(HalcomMultiValueDate(ds));
   line += "0";
   line += "1";

@@ -39,7 +39,7 @@ std::string NewGuidText() {
 }
 
 // Writes all bytes, resuming after interrupted or short writes; errno or 0.
-int WriteAll(int fd, const std::string& bytes) {
+int WriteAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -53,6 +53,27 @@ int WriteAll(int fd, const std::string& bytes) {
   return 0;
 }
 
+// The lines, each followed by CR LF, through a buffer of 64 KiB; errno or 0.
+int WriteLines(int fd, const std::vector<std::string>& lines) {
+  constexpr size_t kBuffer = 64 * 1024;
+  std::string buf;
+  buf.reserve(kBuffer);
+  for (const std::string& l : lines) {
+    if (buf.size() + l.size() + 2 > kBuffer) {
+      if (const int err = WriteAll(fd, buf)) return err;
+      buf.clear();
+    }
+    if (l.size() + 2 > kBuffer) {
+      if (const int err = WriteAll(fd, l)) return err;
+      buf += "\r\n";
+      continue;
+    }
+    buf += l;
+    buf += "\r\n";
+  }
+  return WriteAll(fd, buf);
+}
+
 }  // namespace
 
 EOSError::EOSError(int code)
@@ -64,19 +85,10 @@ void SaveListAtomic(const std::vector<std::string>& lines, const std::string& fi
   const std::string target = os::ExpandFileName(fileName);
   const std::string temp = target + "." + NewGuidText() + ".tmp";
 
-  size_t size = 0;
-  for (const std::string& l : lines) size += l.size() + 2;
-  std::string content;
-  content.reserve(size);
-  for (const std::string& l : lines) {
-    content += l;
-    content += "\r\n";
-  }
-
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) throw EOSError(errno);
 
-  int err = WriteAll(fd, content);
+  int err = WriteLines(fd, lines);
   if (err == 0 && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0) {

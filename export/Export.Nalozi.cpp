@@ -1,6 +1,8 @@
 // Field access, text fitting, validation and the module's entry.
 #include "Export.Nalozi.h"
 
+#include "Export.Nalozi.Internal.h"
+
 #include <cstdio>
 #include <limits>
 
@@ -8,6 +10,12 @@
 #include "os/Clock.h"
 
 namespace ExportNalozi {
+
+using detail::AppendFit;
+using detail::AppendZeros;
+using detail::FieldTextView;
+using detail::TrimView;
+
 namespace {
 
 bool IsBlank(unsigned char c) { return c < 33; }
@@ -67,13 +75,33 @@ TDateTime GetFieldDateOrToday(const db::Query& ds, std::string_view column) {
   return dt::DateOf(d);
 }
 
-std::string GetPayerName(const db::Query& ds) { return GetTextLine(GetFieldText(ds, "platilac"), 0); }
-std::string GetPayerAddress(const db::Query& ds) { return GetTextLine(GetFieldText(ds, "platilac"), 1); }
-std::string GetPayerPlace(const db::Query& ds) { return GetTextLine(GetFieldText(ds, "platilac"), 2); }
-std::string GetRecipientName(const db::Query& ds) { return GetTextLine(GetFieldText(ds, "primalac"), 0); }
-std::string GetRecipientAddress(const db::Query& ds) { return GetTextLine(GetFieldText(ds, "primalac"), 1); }
-std::string GetRecipientPlace(const db::Query& ds) { return GetTextLine(GetFieldText(ds, "primalac"), 2); }
-std::string GetPurposeText(const db::Query& ds) { return FlattenLines(GetFieldText(ds, "opis")); }
+namespace {
+std::string LineOf(const db::Query& ds, std::string_view column, int line) {
+  std::string scratch;
+  return GetTextLine(FieldTextView(ds, column, scratch), line);
+}
+}  // namespace
+
+std::string GetPayerName(const db::Query& ds) { return LineOf(ds, "platilac", 0); }
+std::string GetPayerAddress(const db::Query& ds) { return LineOf(ds, "platilac", 1); }
+std::string GetPayerPlace(const db::Query& ds) { return LineOf(ds, "platilac", 2); }
+std::string GetRecipientName(const db::Query& ds) { return LineOf(ds, "primalac", 0); }
+std::string GetRecipientAddress(const db::Query& ds) { return LineOf(ds, "primalac", 1); }
+std::string GetRecipientPlace(const db::Query& ds) { return LineOf(ds, "primalac", 2); }
+std::string GetPurposeText(const db::Query& ds) {
+  std::string scratch;
+  return FlattenLines(FieldTextView(ds, "opis", scratch));
+}
+
+namespace detail {
+std::string_view FieldTextView(const db::Query& ds, std::string_view column, std::string& scratch) {
+  const db::Field f = ds.FieldByName(column);
+  const db::Value& v = f.AsValue();
+  if (v.type() == db::Value::Type::Text || v.type() == db::Value::Type::Blob) return v.text();
+  scratch = f.AsString();
+  return scratch;
+}
+}  // namespace detail
 
 std::string SumAmountCents(db::Query& ds) {
   RowKeeper keep(ds);
@@ -87,12 +115,16 @@ int64_t CountRecords(db::Query& ds) { return static_cast<int64_t>(ds.RecordCount
 
 // ------------------------------------------------------------- text functions
 
-std::string TrimControl(std::string_view text) {
+namespace detail {
+std::string_view TrimView(std::string_view text) {
   size_t b = 0, e = text.size();
   while (b < e && IsBlank(static_cast<unsigned char>(text[b]))) ++b;
   while (e > b && IsBlank(static_cast<unsigned char>(text[e - 1]))) --e;
-  return std::string(text.substr(b, e - b));
+  return text.substr(b, e - b);
 }
+}  // namespace detail
+
+std::string TrimControl(std::string_view text) { return std::string(TrimView(text)); }
 
 std::string GetTextLine(std::string_view text, int line) {
   if (line < 0) return std::string();
@@ -101,7 +133,7 @@ std::string GetTextLine(std::string_view text, int line) {
   while (pos < text.size()) {
     size_t end = pos;
     while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-    if (n == line) return TrimControl(text.substr(pos, end - pos));
+    if (n == line) return std::string(TrimView(text.substr(pos, end - pos)));
     if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
       pos = end + 2;
     else
@@ -111,14 +143,13 @@ std::string GetTextLine(std::string_view text, int line) {
   return std::string();
 }
 
-std::string TransliterateSerbian(std::string_view text) {
-  // The order matters only for the record; no replacement creates another's source.
+namespace {
+// Appends the text with the Serbian letters replaced.
+void AppendTransliterated(std::string& out, std::string_view text) {
   static constexpr struct {
     std::string_view from, to;
   } kPairs[] = {{"č", "c"}, {"ć", "c"}, {"š", "s"}, {"đ", "dj"}, {"ž", "z"},
                 {"Č", "C"}, {"Ć", "C"}, {"Š", "S"}, {"Đ", "DJ"}, {"Ž", "Z"}};
-  std::string out;
-  out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -137,6 +168,13 @@ std::string TransliterateSerbian(std::string_view text) {
     out += static_cast<char>(c);
     ++i;
   }
+}
+}  // namespace
+
+std::string TransliterateSerbian(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendTransliterated(out, text);
   return out;
 }
 
@@ -147,33 +185,53 @@ std::string FlattenLines(std::string_view text) {
   return TrimControl(s);
 }
 
-std::string FitText(std::string_view text, int width) {
-  std::string s = TransliterateSerbian(TrimControl(text));
-  for (const char ch : s) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 32) throw EExportValidation("Tekst sadrži nedozvoljen kontrolni znak.");
-    if (c > 126)
+namespace detail {
+void AppendFit(std::string& out, std::string_view text, int width) {
+  const size_t start = out.size();
+  AppendTransliterated(out, TrimView(text));
+  for (size_t i = start; i < out.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(out[i]);
+    if (c < 32 || c > 126) {
+      out.resize(start);
+      if (c < 32) throw EExportValidation("Tekst sadrži nedozvoljen kontrolni znak.");
       throw EExportValidation(
           "Tekst sadrži znak koji ovaj TXT format ne podržava. Koristite latinicu bez posebnih "
           "znakova.");
+    }
   }
   const size_t w = width < 0 ? 0 : static_cast<size_t>(width);
-  if (s.size() > w)
+  const size_t len = out.size() - start;
+  if (len > w) {
+    out.resize(start);
     throw EExportValidation("Podatak \"" + FlattenLines(text) +
                             "\" je predugačak za ovaj format (najviše " + std::to_string(width) +
                             " mesta).");
-  s.append(w - s.size(), ' ');
-  return s;
+  }
+  out.append(w - len, ' ');
 }
 
-std::string ZeroPadLeft(std::string_view text, int width) {
-  std::string s = TrimControl(text);
+void AppendZeros(std::string& out, std::string_view text, int width) {
+  const std::string_view s = TrimView(text);
   const size_t w = width < 0 ? 0 : static_cast<size_t>(width);
   if (s.size() > w)
     throw EExportValidation("Broj \"" + std::string(text) + "\" ne može stati u polje od " +
                             std::to_string(width) + " mesta.");
-  s.insert(0, w - s.size(), '0');
-  return s;
+  out.append(w - s.size(), '0');
+  out += s;
+}
+}  // namespace detail
+
+std::string FitText(std::string_view text, int width) {
+  std::string out;
+  out.reserve(width < 0 ? 0 : static_cast<size_t>(width));
+  AppendFit(out, text, width);
+  return out;
+}
+
+std::string ZeroPadLeft(std::string_view text, int width) {
+  std::string out;
+  AppendZeros(out, text, width);
+  return out;
 }
 
 std::string KeepDigits(std::string_view text) {
