@@ -1,5 +1,6 @@
 // The database file check, the online backup and backup names, on real files.
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -116,6 +117,35 @@ TEST_F(DataStoreBackup, ValidateFindsDamagedPagesAndWritesNothing) {
   EXPECT_EQ(MessageOf([&] { DataStore::BackupDatabase(source, dir.file("k/kopija.db")); }),
             kCheckFailed);
   EXPECT_FALSE(os::DirectoryExists(dir.file("k")));
+}
+
+// A program that died inside a change leaves a hot journal: the check and the
+// backup open the file read-only and must not roll it back (that would write).
+TEST_F(DataStoreBackup, HotJournalIsLeftForTheOwnerToRollBack) {
+  {
+    OpenDb db(source);
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+            "INSERT INTO nalozi (platilac) SELECT printf('%.100c', 'a') FROM n");
+    db.tr.Commit();
+  }
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    sqlite3* h = nullptr;
+    sqlite3_open(source.c_str(), &h);
+    // A tiny cache spills the change into the file before any commit.
+    sqlite3_exec(h, "PRAGMA cache_size=5; BEGIN; UPDATE nalozi SET platilac = 'x'", nullptr, nullptr,
+                 nullptr);
+    _exit(0);  // dies without commit or rollback
+  }
+  ASSERT_EQ(waitpid(pid, nullptr, 0), pid);
+  ASSERT_TRUE(os::FileExists(source + "-journal"));
+  const std::string db = os::ReadFile(source), journal = os::ReadFile(source + "-journal");
+  EXPECT_NE(MessageOf([&] { DataStore::ValidateDatabaseFile(source); }), "");
+  EXPECT_NE(MessageOf([&] { DataStore::BackupDatabase(source, dir.file("k/kopija.db")); }), "");
+  EXPECT_FALSE(os::FileExists(dir.file("k/kopija.db")));
+  EXPECT_EQ(os::ReadFile(source), db);
+  EXPECT_EQ(os::ReadFile(source + "-journal"), journal);
 }
 
 TEST_F(DataStoreBackup, CopyIsVerifiedAndFoldersAreMade) {
