@@ -8,6 +8,7 @@ namespace ExportNalozi {
 
 using detail::AppendFit;
 using detail::AppendZeros;
+using detail::Column;
 
 namespace {
 
@@ -130,7 +131,7 @@ std::string BuildPostanskaLine(const db::Query& ds) {
   pair("model_pot", GetFieldIntText(ds, "mod_2"));
   pair("poziv_pot", GetFieldText(ds, "poz_2"));
   pair("datval", DateSeparated(ValueDate(ds), '.', true));
-  const db::Field urgent = ds.FieldByName("hitno");
+  const db::Field urgent = Column(ds, "hitno");
   pair("hitan", !urgent.IsNull() && urgent.AsInteger() != 0 ? "1" : "0");
   return line;
 }
@@ -200,7 +201,7 @@ void WriteFxFile(db::Query& ds, const std::string& fileName) {
 // -------------------------------------------------------------- HALCOM MULTI
 
 TDateTime HalcomMultiValueDate(const db::Query& ds) {
-  if (!ds.FieldByName("d_valute").IsNull()) return GetFieldDateOrToday(ds, "d_valute");
+  if (!Column(ds, "d_valute").IsNull()) return GetFieldDateOrToday(ds, "d_valute");
   return GetFieldDateOrToday(ds, "datum");
 }
 

@@ -9,6 +9,9 @@ namespace ExportNalozi::detail {
 
 // The column's text; a view into the row where it holds text, else the value
 // written into scratch. NULL gives an empty text.
+// The column of the current row, found by name; the columns of `nalozi`
+// in their own order are found without a search.
+db::Field Column(const db::Query& ds, std::string_view name);
 std::string_view FieldTextView(const db::Query& ds, std::string_view column, std::string& scratch);
 std::string_view TrimView(std::string_view text);
 // FitText and ZeroPadLeft appended to out; out is unchanged when they refuse.

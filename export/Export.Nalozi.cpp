@@ -4,6 +4,7 @@
 #include "Export.Nalozi.Internal.h"
 
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "BankAccount.h"
@@ -13,6 +14,7 @@ namespace ExportNalozi {
 
 using detail::AppendFit;
 using detail::AppendZeros;
+using detail::Column;
 using detail::FieldTextView;
 using detail::TrimView;
 
@@ -46,24 +48,24 @@ class RowKeeper {
 // ---------------------------------------------------------------- field reads
 
 std::string GetFieldText(const db::Query& ds, std::string_view column) {
-  return ds.FieldByName(column).AsString();
+  return Column(ds, column).AsString();
 }
 
 Money GetFieldAmount(const db::Query& ds, std::string_view column) {
-  const db::Field f = ds.FieldByName(column);
+  const db::Field f = Column(ds, column);
   if (f.IsNull()) return Money{};
   return Money::FromDouble(f.AsCurrency());
 }
 
 std::string GetFieldIntText(const db::Query& ds, std::string_view column) {
-  const db::Field f = ds.FieldByName(column);
+  const db::Field f = Column(ds, column);
   if (f.IsNull()) return std::string();
   const int64_t v = f.AsInteger();
   return v == 0 ? std::string() : std::to_string(v);
 }
 
 TDateTime GetFieldDateOrToday(const db::Query& ds, std::string_view column) {
-  const db::Field f = ds.FieldByName(column);
+  const db::Field f = Column(ds, column);
   if (f.IsNull()) return os::Today();
   const TDateTime d = f.AsDateTime();
   // Four-digit years only: the date fields of the formats have fixed widths.
@@ -94,8 +96,22 @@ std::string GetPurposeText(const db::Query& ds) {
 }
 
 namespace detail {
+db::Field Column(const db::Query& ds, std::string_view name) {
+  static constexpr std::string_view kOrder[] = {
+      "id",    "id_vrste", "platilac", "primalac", "sif_pl", "opis",     "valuta",
+      "iznos", "mod_1",    "poz_1",    "rn_pl",    "mod_2",  "poz_2",    "rn_pr",
+      "mesto", "datum",    "d_valute", "hitno",    "id_statusa", "obrisan", "id_sablona"};
+  for (size_t i = 0; i < std::size(kOrder); ++i) {
+    const std::string_view c = kOrder[i];
+    if (c.size() != name.size() || c[0] != name[0] || c != name) continue;
+    if (i < ds.FieldCount() && ds.FieldName(i) == name) return ds.Fields(i);
+    break;
+  }
+  return ds.FieldByName(name);
+}
+
 std::string_view FieldTextView(const db::Query& ds, std::string_view column, std::string& scratch) {
-  const db::Field f = ds.FieldByName(column);
+  const db::Field f = Column(ds, column);
   const db::Value& v = f.AsValue();
   if (v.type() == db::Value::Type::Text || v.type() == db::Value::Type::Blob) return v.text();
   scratch = f.AsString();
@@ -412,7 +428,7 @@ void ValidateRow(const db::Query& ds, int format, std::string_view registrationN
   CheckModelReference(ds, "mod_1", "poz_1", "platioca");
   CheckModelReference(ds, "mod_2", "poz_2", "primaoca");
 
-  if (ds.FieldByName("iznos").IsNull()) throw EExportValidation("Iznos nije popunjen.");
+  if (Column(ds, "iznos").IsNull()) throw EExportValidation("Iznos nije popunjen.");
   const int64_t cents = CurrencyToCents(GetFieldAmount(ds, "iznos"));
   if (cents <= 0) throw EExportValidation("Iznos za bankarski izvoz mora biti veći od nule.");
   AddCentsChecked(st.totalCents, cents);
@@ -482,8 +498,8 @@ void ValidateExport(db::Query& ds, int format, std::string_view registrationNumb
   for (ds.First(); !ds.Eof(); ds.Next()) {
     ++rowNumber;
     std::string prefix;
-    if (hasId && !ds.FieldByName("id").IsNull())
-      prefix = "Nalog " + ds.FieldByName("id").AsString() + ": ";
+    if (hasId && !Column(ds, "id").IsNull())
+      prefix = "Nalog " + Column(ds, "id").AsString() + ": ";
     else
       prefix = "Red " + std::to_string(rowNumber) + ": ";
     try {
