@@ -204,12 +204,85 @@ TEST_F(DataStoreBackup, BadSourceMakesNoFolderAndNoFile) {
   EXPECT_EQ(os::ReadFile(text), "nije baza");
 }
 
-TEST_F(DataStoreBackup, FailureAfterTheFolderLeavesNoPartialCopy) {
+TEST_F(DataStoreBackup, UncreatableDestinationIsReported) {
   os::WriteFile(dir.file("datoteka"), "x");  // a file where a folder should be
   const std::string dest = dir.file("datoteka/kopija.db");
-  EXPECT_NE(MessageOf([&] { DataStore::BackupDatabase(source, dest); }), "");
+  EXPECT_EQ(MessageOf([&] { DataStore::BackupDatabase(source, dest); }),
+            "Rezervnu kopiju nije moguće kreirati.");
   EXPECT_EQ(os::ReadFile(dir.file("datoteka")), "x");
   EXPECT_FALSE(os::FileExists(dest));
+}
+
+// The default SQLite file layer with writes to one chosen file failing, as a
+// full disk or a pulled stick does in the middle of a copy.
+class FailingWrites {
+ public:
+  explicit FailingWrites(std::string nameContains) {
+    target() = std::move(nameContains);
+    real_ = sqlite3_vfs_find("unix");
+    vfs_ = *real_;
+    vfs_.zName = "failing-writes";
+    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+    vfs_.pAppData = real_;
+    vfs_.xOpen = Open;
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~FailingWrites() {
+    sqlite3_vfs_unregister(&vfs_);
+    sqlite3_vfs_register(real_, 1);
+  }
+
+ private:
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* real;
+  };
+  static std::string& target() {
+    static std::string t;
+    return t;
+  }
+  static sqlite3_file* R(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+  static int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
+    auto* real = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    File* file = reinterpret_cast<File*>(f);
+    file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+    const int rc = real->xOpen(real, name, file->real, flags, out);
+    const bool fail = name && std::string(name).find(target()) != std::string::npos;
+    f->pMethods = rc == SQLITE_OK ? (fail ? &kFailing : &kPassing) : nullptr;
+    return rc;
+  }
+  static int Close(sqlite3_file* f) { return R(f)->pMethods->xClose(R(f)); }
+  static int Read(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return R(f)->pMethods->xRead(R(f), b, n, o); }
+  static int Write(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) { return R(f)->pMethods->xWrite(R(f), b, n, o); }
+  static int Fail(sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_IOERR_WRITE; }
+  static int Truncate(sqlite3_file* f, sqlite3_int64 n) { return R(f)->pMethods->xTruncate(R(f), n); }
+  static int Sync(sqlite3_file* f, int fl) { return R(f)->pMethods->xSync(R(f), fl); }
+  static int Size(sqlite3_file* f, sqlite3_int64* n) { return R(f)->pMethods->xFileSize(R(f), n); }
+  static int Lock(sqlite3_file* f, int l) { return R(f)->pMethods->xLock(R(f), l); }
+  static int Unlock(sqlite3_file* f, int l) { return R(f)->pMethods->xUnlock(R(f), l); }
+  static int Reserved(sqlite3_file* f, int* r) { return R(f)->pMethods->xCheckReservedLock(R(f), r); }
+  static int Control(sqlite3_file* f, int op, void* a) { return R(f)->pMethods->xFileControl(R(f), op, a); }
+  static int Sector(sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); }
+  static int Device(sqlite3_file* f) { return R(f)->pMethods->xDeviceCharacteristics(R(f)); }
+  static constexpr sqlite3_io_methods kPassing = {1, Close, Read, Write, Truncate, Sync, Size, Lock,
+                                                  Unlock, Reserved, Control, Sector, Device,
+                                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static constexpr sqlite3_io_methods kFailing = {1, Close, Read, Fail, Truncate, Sync, Size, Lock,
+                                                  Unlock, Reserved, Control, Sector, Device,
+                                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  sqlite3_vfs* real_;
+  sqlite3_vfs vfs_;
+};
+
+TEST_F(DataStoreBackup, CopyThatFailsMidwayLeavesNothingBehind) {
+  const std::string dest = dir.file("k/kopija.db");
+  {
+    FailingWrites broken("kopija.db");
+    EXPECT_EQ(MessageOf([&] { DataStore::BackupDatabase(source, dest); }), kBusy);
+  }
+  EXPECT_FALSE(os::FileExists(dest));
+  EXPECT_FALSE(os::FileExists(dest + "-journal"));
+  EXPECT_NO_THROW(DataStore::ValidateDatabaseFile(source));
 }
 
 TEST_F(DataStoreBackup, SourceLockedForMoreThanASecondIsBusy) {
