@@ -104,9 +104,9 @@ BENCHMARK(BM_OrdersOneMonth)->Unit(benchmark::kMillisecond);
 void BM_OrdersUndated(benchmark::State& state) { RunOrders(state, true, 0, 0); }
 BENCHMARK(BM_OrdersUndated)->Unit(benchmark::kMillisecond);
 
-void BM_PlainSelectAll(benchmark::State& state) {
+void RunPlain(benchmark::State& state, const char* sql) {
   db::Query q(Db().tr);
-  q.SQL.Add("SELECT * FROM nalozi");
+  q.SQL.Add(sql);
   size_t rows = 0;
   for (auto _ : state) {
     q.Open();
@@ -115,7 +115,48 @@ void BM_PlainSelectAll(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rows));
 }
+
+void BM_PlainSelectAll(benchmark::State& state) { RunPlain(state, "SELECT * FROM nalozi"); }
 BENCHMARK(BM_PlainSelectAll)->Unit(benchmark::kMillisecond);
+
+// The same rows as the whole-year range, without the date arithmetic.
+void BM_PlainSelectDated(benchmark::State& state) {
+  RunPlain(state, "SELECT * FROM nalozi WHERE datum IS NOT NULL");
+}
+BENCHMARK(BM_PlainSelectDated)->Unit(benchmark::kMillisecond);
+
+// The statements alone, stepped through without copying the rows out, so the
+// cost of the date arithmetic shows apart from fetching.
+void RunStepOnly(benchmark::State& state, bool filtered) {
+  db::Query q(Db().tr);
+  PrepareOrdersQuery(q, 1, 1, false, dt::EncodeDate(2025, 1, 1), dt::EncodeDate(2025, 12, 31), "", -1);
+  const std::string sql = filtered ? q.SQL.Text() : "SELECT * FROM nalozi WHERE datum IS NOT NULL";
+  sqlite3* h = Db().conn.Handle();
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr);
+  if (filtered) {
+    sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, ":kind"), 1);
+    sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, ":status"), 1);
+    sqlite3_bind_double(st, sqlite3_bind_parameter_index(st, ":date_from"), dt::ToJulian(dt::EncodeDate(2025, 1, 1)));
+    sqlite3_bind_double(st, sqlite3_bind_parameter_index(st, ":date_to"), dt::ToJulian(dt::EncodeDate(2026, 1, 1)));
+    sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":search"), "%%", -1, SQLITE_STATIC);
+    sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, ":limit"), -1);
+  }
+  int64_t rows = 0;
+  for (auto _ : state) {
+    rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) ++rows;
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  state.counters["rows"] = static_cast<double>(rows);
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_StepOrdersWholeYear(benchmark::State& state) { RunStepOnly(state, true); }
+BENCHMARK(BM_StepOrdersWholeYear)->Unit(benchmark::kMillisecond);
+void BM_StepPlainDated(benchmark::State& state) { RunStepOnly(state, false); }
+BENCHMARK(BM_StepPlainDated)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
