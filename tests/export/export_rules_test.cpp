@@ -106,6 +106,8 @@ TEST(FieldReads, NullsZerosAndTheCurrentRowKept) {
   db.Insert(With(ValidOrder(), {{"mod_1", I(0)}, {"mod_2", N()}, {"iznos", R(100.25)}}));
   db.Insert(With(ValidOrder(), {{"iznos", N()}, {"datum", N()}, {"mod_1", I(97)}}));
   db.Insert(With(ValidOrder(), {{"iznos", R(0.005)}, {"datum", T("nije datum")}}));
+  // A number that is no day of a four-digit year would break the fixed widths.
+  db.Insert(With(ValidOrder(), {{"iznos", R(1)}, {"datum", R(1e12)}}));
   db::Query& q = db.Open();
   EXPECT_EQ(GetFieldIntText(q, "mod_1"), "");
   EXPECT_EQ(GetFieldIntText(q, "MOD_2"), "");
@@ -115,9 +117,11 @@ TEST(FieldReads, NullsZerosAndTheCurrentRowKept) {
   EXPECT_EQ(GetFieldAmount(q, "iznos"), Money{});
   EXPECT_EQ(GetFieldDateOrToday(q, "datum"), dt::EncodeDate(2026, 12, 15));
   EXPECT_EQ(GetFieldDateOrToday(q, "d_valute"), dt::EncodeDate(2026, 3, 6));
-  EXPECT_EQ(SumAmountCents(q), "10026");
-  EXPECT_EQ(CountRecords(q), 3);
+  EXPECT_EQ(SumAmountCents(q), "10126");
+  EXPECT_EQ(CountRecords(q), 4);
   EXPECT_EQ(q.RecNo(), 1u);
+  q.Next();
+  EXPECT_THROW(GetFieldDateOrToday(q, "datum"), db::SqlError);
   q.Next();
   EXPECT_THROW(GetFieldDateOrToday(q, "datum"), db::SqlError);
   EXPECT_THROW(GetFieldText(q, "nema_kolone"), db::SqlError);
