@@ -1,6 +1,4 @@
 // The line and record builders of the bank formats and their file writers.
-#include <cstdio>
-
 #include "Export.Nalozi.h"
 #include "Export.Nalozi.Internal.h"
 
@@ -20,13 +18,7 @@ TDateTime IssueDate(const db::Query& ds) { return GetFieldDateOrToday(ds, "datum
 TDateTime ValueDate(const db::Query& ds) { return GetFieldDateOrToday(ds, "d_valute"); }
 
 std::string DateSeparated(TDateTime date, char sep, bool fourDigitYear) {
-  const dt::DateParts p = dt::Decode(date);
-  char buf[40];
-  if (fourDigitYear)
-    std::snprintf(buf, sizeof buf, "%02d%c%02d%c%04d", p.day, sep, p.month, sep, p.year);
-  else
-    std::snprintf(buf, sizeof buf, "%02d%c%02d%c%02d", p.day, sep, p.month, sep, p.year % 100);
-  return buf;
+  return detail::FormatDayMonthYear(date, std::string_view(&sep, 1), fourDigitYear);
 }
 
 }  // namespace

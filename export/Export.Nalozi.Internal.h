@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "db/Sql.h"
+#include "os/DateTime.h"
 
 namespace ExportNalozi::detail {
 
@@ -17,5 +18,9 @@ std::string_view TrimView(std::string_view text);
 // FitText and ZeroPadLeft appended to out; out is unchanged when they refuse.
 void AppendFit(std::string& out, std::string_view text, int width);
 void AppendZeros(std::string& out, std::string_view text, int width);
+
+// Day, separator, month, separator, year (two or four digits), digits
+// zero-padded; years are 1 to 9999 (GetFieldDateOrToday).
+std::string FormatDayMonthYear(TDateTime date, std::string_view separator, bool fourDigitYear);
 
 }  // namespace ExportNalozi::detail

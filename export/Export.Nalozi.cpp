@@ -4,7 +4,6 @@
 #include "Export.Nalozi.Internal.h"
 
 #include <cstdio>
-#include <iterator>
 #include <limits>
 
 #include "BankAccount.h"
@@ -96,17 +95,43 @@ std::string GetPurposeText(const db::Query& ds) {
 }
 
 namespace detail {
-db::Field Column(const db::Query& ds, std::string_view name) {
-  static constexpr std::string_view kOrder[] = {
-      "id",    "id_vrste", "platilac", "primalac", "sif_pl", "opis",     "valuta",
-      "iznos", "mod_1",    "poz_1",    "rn_pl",    "mod_2",  "poz_2",    "rn_pr",
-      "mesto", "datum",    "d_valute", "hitno",    "id_statusa", "obrisan", "id_sablona"};
-  for (size_t i = 0; i < std::size(kOrder); ++i) {
-    const std::string_view c = kOrder[i];
-    if (c.size() != name.size() || c[0] != name[0] || c != name) continue;
-    if (i < ds.FieldCount() && ds.FieldName(i) == name) return ds.Fields(i);
-    break;
+namespace {
+// Where `select *` over `nalozi` puts the column; only a guess, checked by
+// the caller, so that a dataset of another shape still works by name.
+int UsualPosition(std::string_view n) {
+  switch (n.size()) {
+    case 2: return 0;                                   // id
+    case 4: return 5;                                   // opis
+    case 5:
+      switch (n[0]) {
+        case 'i': return 7;                             // iznos
+        case 'm': return n[1] == 'e' ? 14 : n[4] == '1' ? 8 : 11;  // mesto, mod_1, mod_2
+        case 'p': return n[4] == '1' ? 9 : 12;          // poz_1, poz_2
+        case 'r': return n[4] == 'l' ? 10 : 13;         // rn_pl, rn_pr
+        case 'd': return 15;                            // datum
+        case 'h': return 17;                            // hitno
+      }
+      return -1;
+    case 6: return n[0] == 's' ? 4 : 6;                 // sif_pl, valuta
+    case 7: return 19;                                  // obrisan
+    case 8:
+      switch (n[0]) {
+        case 'i': return 1;                             // id_vrste
+        case 'p': return n[1] == 'l' ? 2 : 3;           // platilac, primalac
+        case 'd': return 16;                            // d_valute
+      }
+      return -1;
+    case 10: return n[4] == 't' ? 18 : 20;              // id_statusa, id_sablona
   }
+  return -1;
+}
+}  // namespace
+
+db::Field Column(const db::Query& ds, std::string_view name) {
+  const int pos = UsualPosition(name);
+  if (pos >= 0 && static_cast<size_t>(pos) < ds.FieldCount() &&
+      ds.FieldName(static_cast<size_t>(pos)) == name)
+    return ds.Fields(static_cast<size_t>(pos));
   return ds.FieldByName(name);
 }
 
@@ -160,30 +185,41 @@ std::string GetTextLine(std::string_view text, int line) {
 }
 
 namespace {
-// Appends the text with the Serbian letters replaced.
-void AppendTransliterated(std::string& out, std::string_view text) {
-  static constexpr struct {
-    std::string_view from, to;
-  } kPairs[] = {{"č", "c"}, {"ć", "c"}, {"š", "s"}, {"đ", "dj"}, {"ž", "z"},
-                {"Č", "C"}, {"Ć", "C"}, {"Š", "S"}, {"Đ", "DJ"}, {"Ž", "Z"}};
-  size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == 0xC4 || c == 0xC5) {  // the lead bytes of all ten letters
-      bool replaced = false;
-      for (const auto& p : kPairs) {
-        if (text.compare(i, p.from.size(), p.from) == 0) {
-          out += p.to;
-          i += p.from.size();
-          replaced = true;
-          break;
-        }
-      }
-      if (replaced) continue;
+// Appends the text with č ć š đ ž and their capitals replaced. Their UTF-8
+// forms are two bytes that never overlap, so one pass in any order gives the
+// same result as replacing the ten letters one after another.
+const char* Replacement(unsigned char lead, unsigned char next) {
+  if (lead == 0xC4) {
+    switch (next) {
+      case 0x8D: return "c";   // č
+      case 0x87: return "c";   // ć
+      case 0x91: return "dj";  // đ
+      case 0x8C: return "C";   // Č
+      case 0x86: return "C";   // Ć
+      case 0x90: return "DJ";  // Đ
     }
-    out += static_cast<char>(c);
-    ++i;
+  } else if (lead == 0xC5) {
+    switch (next) {
+      case 0xA1: return "s";  // š
+      case 0xBE: return "z";  // ž
+      case 0xA0: return "S";  // Š
+      case 0xBD: return "Z";  // Ž
+    }
   }
+  return nullptr;
+}
+
+void AppendTransliterated(std::string& out, std::string_view text) {
+  size_t run = 0;  // start of the bytes not yet appended
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    const char* r = Replacement(static_cast<unsigned char>(text[i]),
+                                static_cast<unsigned char>(text[i + 1]));
+    if (!r) continue;
+    out.append(text.data() + run, i - run);
+    out += r;
+    run = ++i + 1;
+  }
+  out.append(text.data() + run, text.size() - run);
 }
 }  // namespace
 
@@ -306,16 +342,33 @@ std::string FormatAmountCents(Money amount) { return std::to_string(CurrencyToCe
 std::string FormatAmountDot(Money amount) { return FormatMoneyDot(amount); }
 
 namespace {
-std::string FormatDate(TDateTime date, const char* pattern, bool twoDigitYear) {
-  const dt::DateParts p = dt::Decode(date);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, pattern, p.day, p.month, twoDigitYear ? p.year % 100 : p.year);
-  return buf;
+// The lowest `digits` digits of the value, zero-padded.
+void AppendDigits(std::string& out, int value, int digits) {
+  if (value < 0) value = -value;
+  char buf[8];
+  for (int i = digits - 1; i >= 0; --i) {
+    buf[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  out.append(buf, static_cast<size_t>(digits));
 }
 }  // namespace
 
-std::string FormatDateDdMmYy(TDateTime date) { return FormatDate(date, "%02d%02d%02d", true); }
-std::string FormatDateDdMmYyyy(TDateTime date) { return FormatDate(date, "%02d%02d%04d", false); }
+namespace detail {
+std::string FormatDayMonthYear(TDateTime date, std::string_view separator, bool fourDigitYear) {
+  const dt::DateParts p = dt::Decode(date);
+  std::string out;
+  AppendDigits(out, p.day, 2);
+  out += separator;
+  AppendDigits(out, p.month, 2);
+  out += separator;
+  AppendDigits(out, fourDigitYear ? p.year : p.year % 100, fourDigitYear ? 4 : 2);
+  return out;
+}
+}  // namespace detail
+
+std::string FormatDateDdMmYy(TDateTime date) { return detail::FormatDayMonthYear(date, "", false); }
+std::string FormatDateDdMmYyyy(TDateTime date) { return detail::FormatDayMonthYear(date, "", true); }
 
 std::string FormatIsoDateTime(TDateTime date) {
   const dt::DateParts p = dt::Decode(date);
