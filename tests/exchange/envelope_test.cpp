@@ -1,0 +1,68 @@
+// The .dat address list for the envelope program, bytes compared exactly.
+#include <gtest/gtest.h>
+
+#include "EnvelopeList.h"
+#include "TestSupport.h"
+#include "os/Files.h"
+
+using namespace EnvelopeList;
+
+TEST(EnvelopeList, PostalCodeAndPlaceFromTheThirdLine) {
+  struct Case {
+    const char* line;
+    int32_t code;
+    const char* place;
+  } cases[] = {
+      {"11000 Beograd", 11000, "Beograd"},
+      {"Beograd", 0, "Beograd"},
+      {"1100 Novi Sad", 0, "1100 Novi Sad"},
+      {"00000 Test", 0, "00000 Test"},
+      {"21000", 21000, ""},
+      {"  21000   Novi Sad  ", 21000, "Novi Sad"},
+      {"11000Beograd", 11000, "Beograd"},
+      {"-1234 X", -1234, "X"},
+      {"", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(GetLeadingPostalCode(c.line), c.code);
+    EXPECT_EQ(StripPostalCode(c.line), c.place);
+  }
+}
+
+TEST(EnvelopeList, LinesOfPartyTexts) {
+  EXPECT_EQ(BuildEnvelopeLine("Firma\r\nBulevar 1\r\n11000 Beograd\r\n"),
+            "Firma|Bulevar 1|11000|Beograd||0\r\n");
+  EXPECT_EQ(BuildEnvelopeLine("  Dva razmaka\r\n adresa \r\nBeograd\r\n"),
+            "  Dva razmaka| adresa ||Beograd||0\r\n");
+  EXPECT_EQ(BuildEnvelopeLine("Jedan red"), "Jedan red|||||0\r\n");
+  EXPECT_EQ(BuildEnvelopeLine(""), "|||||0\r\n");
+  EXPECT_EQ(BuildEnvelopeLine("Ime|s crtom\nA\n21000 Novi Sad"), "Ime|s crtom|A|21000|Novi Sad||0\r\n");
+}
+
+TEST(EnvelopeList, FileFollowsTheListOrderAndThePartyChosen) {
+  testing_support::TempDir dir;
+  const std::string path = dir.file("baza.db");
+  testing_support::CreateDatabase(path);
+  testing_support::OpenDb db(path);
+  for (int i = 1; i <= 4; ++i)
+    db.exec("INSERT INTO nalozi (id, platilac, primalac) VALUES (" + std::to_string(i) +
+            ", 'Platilac " + std::to_string(i) + "\r\nAdresa\r\n11000 Beograd\r\n', 'Primalac " +
+            std::to_string(i) + "\r\n\r\nNiš\r\n')");
+  db::Query upit(db.tr);
+  const std::string file = dir.file("koverte.dat");
+  os::WriteFile(file, "staro");
+  ExportEnvelopeAddresses(upit, {3, 1, 99, 2}, true, file);  // 99: no longer there
+  EXPECT_EQ(os::ReadFile(file),
+            "Platilac 3|Adresa|11000|Beograd||0\r\n"
+            "Platilac 1|Adresa|11000|Beograd||0\r\n"
+            "Platilac 2|Adresa|11000|Beograd||0\r\n");
+  EXPECT_FALSE(upit.Active());
+
+  EXPECT_EQ(BuildEnvelopeFile(upit, {4, 2}, false), "Primalac 4|||Niš||0\r\nPrimalac 2|||Niš||0\r\n");
+  EXPECT_FALSE(upit.Active());
+
+  // Nothing selected: no file at all.
+  ExportEnvelopeAddresses(upit, {}, true, dir.file("nista.dat"));
+  EXPECT_FALSE(os::FileExists(dir.file("nista.dat")));
+}
