@@ -285,18 +285,79 @@ TEST_F(DataStoreBackup, CopyThatFailsMidwayLeavesNothingBehind) {
   EXPECT_NO_THROW(DataStore::ValidateDatabaseFile(source));
 }
 
+// Another program holding a lock on the database until it is told to end.
+class OtherProgram {
+ public:
+  enum class Lock { Exclusive, Pending };
+  OtherProgram(const std::string& path, Lock kind) {
+    int ready[2], done[2];
+    EXPECT_EQ(pipe(ready), 0);
+    EXPECT_EQ(pipe(done), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(done[1]);
+      sqlite3 *writer = nullptr, *reader = nullptr;
+      sqlite3_open(path.c_str(), &writer);
+      bool ok;
+      if (kind == Lock::Exclusive) {
+        ok = sqlite3_exec(writer, "BEGIN EXCLUSIVE; UPDATE nalozi SET iznos = iznos + 1", nullptr,
+                          nullptr, nullptr) == SQLITE_OK;
+      } else {
+        // A commit waiting for a reader to finish holds the pending lock,
+        // which keeps every new reader out.
+        sqlite3_open(path.c_str(), &reader);
+        ok = sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM nalozi", nullptr, nullptr, nullptr) ==
+                 SQLITE_OK &&
+             sqlite3_exec(writer, "BEGIN; UPDATE nalozi SET iznos = iznos + 1", nullptr, nullptr,
+                          nullptr) == SQLITE_OK &&
+             sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_BUSY;
+      }
+      const char c = ok ? '1' : '0';
+      if (write(ready[1], &c, 1) != 1) _exit(2);
+      char x;
+      while (read(done[0], &x, 1) > 0) {
+      }
+      _exit(0);  // ends without committing
+    }
+    close(ready[1]);
+    close(done[0]);
+    done_ = done[1];
+    char c = 0;
+    EXPECT_EQ(read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, '1') << "the other program did not get its lock";
+    close(ready[0]);
+  }
+  ~OtherProgram() {
+    close(done_);
+    waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int done_ = -1;
+};
+
 TEST_F(DataStoreBackup, SourceLockedForMoreThanASecondIsBusy) {
-  Locker lock(source);
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(MessageOf([&] { DataStore::ValidateDatabaseFile(source); }), kBusy);
-  EXPECT_EQ(MessageOf([&] { DataStore::BackupDatabase(source, dir.file("k/kopija.db")); }), kBusy);
-  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GT(waited, 1.5);  // about one second each
-  EXPECT_LT(waited, 5.0);
-  EXPECT_FALSE(os::FileExists(dir.file("k/kopija.db")));
-  EXPECT_FALSE(os::FileExists(dir.file("k/kopija.db-journal")));
-  lock.Release();
-  EXPECT_EQ(Orders(source), "Ana:10.5,Bojan:3.0");  // the other program's change never landed
+  for (auto kind : {OtherProgram::Lock::Exclusive, OtherProgram::Lock::Pending}) {
+    SCOPED_TRACE(kind == OtherProgram::Lock::Exclusive ? "exclusive" : "pending");
+    {
+      OtherProgram other(source, kind);
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(MessageOf([&] { DataStore::BackupDatabase(source, dir.file("k/kopija.db")); }),
+                kBusy);
+      const double waited =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      EXPECT_GT(waited, 0.9);  // about one second of retries
+      EXPECT_LT(waited, 3.0);
+      EXPECT_FALSE(os::FileExists(dir.file("k/kopija.db")));
+      EXPECT_FALSE(os::FileExists(dir.file("k/kopija.db-journal")));
+      // A healthy file that is only locked is reported busy, not damaged.
+      if (kind == OtherProgram::Lock::Exclusive)
+        EXPECT_EQ(MessageOf([&] { DataStore::ValidateDatabaseFile(source); }), kBusy);
+    }
+    EXPECT_EQ(Orders(source), "Ana:10.5,Bojan:3.0");  // the other program's change never landed
+  }
 }
 
 TEST_F(DataStoreBackup, LockReleasedWithinTheRetriesStillCopies) {
