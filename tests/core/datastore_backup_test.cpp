@@ -353,8 +353,9 @@ TEST_F(DataStoreBackup, SourceLockedForMoreThanASecondIsBusy) {
       EXPECT_FALSE(os::FileExists(dir.file("k/kopija.db")));
       EXPECT_FALSE(os::FileExists(dir.file("k/kopija.db-journal")));
       // A healthy file that is only locked is reported busy, not damaged.
-      if (kind == OtherProgram::Lock::Exclusive)
+      if (kind == OtherProgram::Lock::Exclusive) {
         EXPECT_EQ(MessageOf([&] { DataStore::ValidateDatabaseFile(source); }), kBusy);
+      }
     }
     EXPECT_EQ(Orders(source), "Ana:10.5,Bojan:3.0");  // the other program's change never landed
   }
