@@ -1,6 +1,8 @@
 #include "DataStore.h"
 
+#include <pwd.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -27,8 +29,14 @@ std::string PerUserBase() {
   std::string base = os::GetEnv("LOCALAPPDATA");
   if (base.empty()) base = os::GetEnv("XDG_DATA_HOME");
   if (base.empty()) {
-    const std::string home = os::GetEnv("HOME");
-    base = (home.empty() ? std::string() : os::IncludeTrailingDelimiter(home)) + ".local/share";
+    std::string home = os::GetEnv("HOME");
+    // Without HOME the account's own home folder, never a folder relative to
+    // wherever the program was started.
+    if (home.empty()) {
+      const passwd* pw = getpwuid(getuid());
+      home = pw && pw->pw_dir ? pw->pw_dir : "/";
+    }
+    base = os::IncludeTrailingDelimiter(home) + ".local/share";
   }
   return os::IncludeTrailingDelimiter(base);
 }

@@ -1,5 +1,6 @@
 // Where the data lives: data folder, database and options paths, backup
 // folder and retention from the options.
+#include <pwd.h>
 #include <unistd.h>
 
 #include "datastore_support.h"
@@ -37,6 +38,9 @@ TEST_F(DataStorePaths, PerUserFolderFromLocalAppDataThenXdgThenHome) {
       {std::nullopt, "/x/xdg/", "/x/home", "/x/xdg/Bravon/DUVADIZ UDU/data/"},
       {std::nullopt, std::nullopt, "/x/home", "/x/home/.local/share/Bravon/DUVADIZ UDU/data/"},
       {"", "", "/x/home/", "/x/home/.local/share/Bravon/DUVADIZ UDU/data/"},
+      // No HOME either: the account's home, not a folder relative to the current one.
+      {std::nullopt, std::nullopt, std::nullopt,
+       os::IncludeTrailingDelimiter(getpwuid(getuid())->pw_dir) + ".local/share/Bravon/DUVADIZ UDU/data/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
