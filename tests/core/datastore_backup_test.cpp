@@ -166,7 +166,7 @@ TEST_F(DataStoreBackup, CopyIsVerifiedAndFoldersAreMade) {
 TEST_F(DataStoreBackup, RefusesADestinationThatIsNotNew) {
   const std::string existing = dir.file("data/postoji.db");
   os::WriteFile(existing, "stari sadržaj");
-  ASSERT_EQ(chdir(dir.file("data").c_str()), 0);
+  std::optional<datastore_test::CwdGuard> cwd(std::in_place, dir.file("data"));
   const std::string sourceBytes = os::ReadFile(source);
   const std::string bad[] = {
       source,
@@ -181,7 +181,7 @@ TEST_F(DataStoreBackup, RefusesADestinationThatIsNotNew) {
     SCOPED_TRACE(dest);
     EXPECT_EQ(MessageOf([&] { DataStore::BackupDatabase(source, dest); }), kNotNew);
   }
-  ASSERT_EQ(chdir("/"), 0);
+  cwd.reset();
   EXPECT_EQ(os::ReadFile(source), sourceBytes);
   EXPECT_EQ(os::ReadFile(existing), "stari sadržaj");
   EXPECT_FALSE(os::FileExists(dir.file("data/BAZA.DB")));

@@ -58,9 +58,7 @@ TEST_F(DataStorePaths, BackupFolderFromTheOptions) {
   os::WriteFile(program() + "baza.db", "");
   const std::string cwd = dir.file("cwd");
   os::ForceDirectories(cwd);
-  char old[4096];
-  ASSERT_NE(getcwd(old, sizeof old), nullptr);
-  ASSERT_EQ(chdir(cwd.c_str()), 0);
+  std::optional<datastore_test::CwdGuard> inCwd(std::in_place, cwd);
   const struct {
     std::optional<std::string> stored;  // nullopt: no key
     std::string expected;
@@ -80,7 +78,7 @@ TEST_F(DataStorePaths, BackupFolderFromTheOptions) {
     if (c.stored) ini::IniFile(program() + "Opcije.ini").WriteString("Backup", "Directory", *c.stored);
     EXPECT_EQ(DataStore::GetBackupDir(), c.expected);
   }
-  ASSERT_EQ(chdir(old), 0);
+  inCwd.reset();
   EXPECT_FALSE(os::DirectoryExists(program() + "backups"));
 }
 

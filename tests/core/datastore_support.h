@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -39,6 +40,22 @@ class EnvGuard {
 
  private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Works in another current folder for the life of the object.
+class CwdGuard {
+ public:
+  explicit CwdGuard(const std::string& dir) {
+    char buf[4096];
+    if (getcwd(buf, sizeof buf)) old_ = buf;
+    EXPECT_EQ(chdir(dir.c_str()), 0) << dir;
+  }
+  ~CwdGuard() {
+    if (!old_.empty() && chdir(old_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << old_;
+  }
+
+ private:
+  std::string old_;
 };
 
 // A program folder, a fixed clock and UTC local time; all undone at the end.
