@@ -187,6 +187,7 @@ void ReadImportRows(TImportRows& rows, const std::string& fileName, bool orders,
   if (ws.LastUsedRow() > kMaxLastRowIndex)
     throw EImport("Uvoz podržava najviše 100000 redova po fajlu.");
   const uint32_t firstRow = orders ? 1 : 0;
+  rows.reserve(ws.Empty() ? 0 : ws.LastUsedRow() + 1 - firstRow);
   for (uint32_t r = firstRow; r <= ws.LastUsedRow(); ++r) {
     TImportRow row;
     row.RowNo = static_cast<int32_t>(r + 1);

@@ -44,6 +44,10 @@ void Worksheet::NoteUsed(uint32_t row) {
 }
 
 void Worksheet::Finish() {
+  // Files list their cells in order as a rule; then there is nothing to do.
+  bool ordered = true;
+  for (size_t i = 1; i < cells_.size() && ordered; ++i) ordered = cells_[i - 1].key < cells_[i].key;
+  if (ordered) return;
   // A later cell of the same position wins, as in the file's own order.
   std::stable_sort(cells_.begin(), cells_.end(),
                    [](const Cell& a, const Cell& b) { return a.key < b.key; });

@@ -331,8 +331,10 @@ class XlsxWorkbook : public Workbook {
   Worksheet ReadSheet(size_t index) override {
     if (index >= sheets_.size()) Corrupt();
     LoadStyles();
-    LoadSharedStrings();
     Worksheet ws;
+    // The shared strings open the sheet's own texts; inline texts follow.
+    LoadSharedStrings(ws.strings_);
+    sstCount_ = ws.strings_.size();
     ws.name_ = sheets_[index].name;
     ws.formats_.push_back("General");
     ws.formats_.insert(ws.formats_.end(), xfCodes_.begin(), xfCodes_.end());
@@ -400,12 +402,13 @@ class XlsxWorkbook : public Workbook {
     const pugi::xml_node v = Child(c, "v");
     Worksheet::Cell cell{Worksheet::Key(row, col), 0.0, 0, CellKind::Text};
     std::string text;
+    uint32_t sharedIndex = UINT32_MAX;
     if (t == "s") {
       if (!v) return;
       const unsigned long long i = v.text().as_ullong(~0ull);
-      if (i >= sst_.size()) Corrupt();
-      if (sst_[i].empty()) return;
-      text = sst_[i];
+      if (i >= sstCount_) Corrupt();
+      if (ws.strings_[i].empty()) return;
+      sharedIndex = static_cast<uint32_t>(i);
     } else if (t == "inlineStr") {
       if (pugi::xml_node is = Child(c, "is")) CollectText(is, text);
       else text = v.child_value();
@@ -447,7 +450,9 @@ class XlsxWorkbook : public Workbook {
     ws.NoteUsed(row);
     if (col >= options_.maxColumns) return;
     if (ws.cells_.size() >= options_.maxCells) TooLarge();
-    if (cell.kind == CellKind::Text || cell.kind == CellKind::Error) {
+    if (sharedIndex != UINT32_MAX) {
+      cell.index = sharedIndex;
+    } else if (cell.kind == CellKind::Text || cell.kind == CellKind::Error) {
       cell.index = static_cast<uint32_t>(ws.strings_.size());
       ws.strings_.push_back(std::move(text));
     }
@@ -477,9 +482,7 @@ class XlsxWorkbook : public Workbook {
     }
   }
 
-  void LoadSharedStrings() {
-    if (sstLoaded_) return;
-    sstLoaded_ = true;
+  void LoadSharedStrings(std::vector<std::string>& out) {
     if (sstPath_.empty() || !pkg_.Has(sstPath_)) return;
     uint64_t bytes = 0;
     ElementScanner scanner("sst", "si", [&](const char* p, size_t n) {
@@ -490,8 +493,8 @@ class XlsxWorkbook : public Workbook {
         std::string text;
         CollectText(si, text);
         bytes += text.size() + sizeof(std::string);
-        if (sst_.size() >= options_.maxCells || bytes > options_.maxPartBytes) TooLarge();
-        sst_.push_back(std::move(text));
+        if (out.size() >= options_.maxCells || bytes > options_.maxPartBytes) TooLarge();
+        out.push_back(std::move(text));
       }
     });
     pkg_.Stream(sstPath_, options_.maxPartBytes,
@@ -504,10 +507,10 @@ class XlsxWorkbook : public Workbook {
   bool date1904_ = false;
   std::vector<SheetRef> sheets_;
   std::string sstPath_, stylesPath_;
-  bool stylesLoaded_ = false, sstLoaded_ = false;
+  bool stylesLoaded_ = false;
   std::vector<std::string> xfCodes_;
   std::vector<bool> xfIsDate_;
-  std::vector<std::string> sst_;
+  size_t sstCount_ = 0;  // shared strings at the head of the sheet's texts
 };
 
 }  // namespace
