@@ -46,12 +46,15 @@ pugi::xml_attribute Attr(const pugi::xml_node& n, const char* local) {
   return {};
 }
 
-// The text of <t> elements below n, phonetic runs left out.
-void CollectText(const pugi::xml_node& n, std::string& out) {
+// The text of <t> elements below n, phonetic runs left out. Rich text is
+// shallow (si, r, t); deeper nesting is no string of a real workbook and
+// would only cost stack.
+void CollectText(const pugi::xml_node& n, std::string& out, int depth = 0) {
+  if (depth > 8) Corrupt();
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
     if (Is(c, "t")) out += c.child_value();
-    else if (!Is(c, "rPh")) CollectText(c, out);
+    else if (!Is(c, "rPh")) CollectText(c, out, depth + 1);
   }
 }
 

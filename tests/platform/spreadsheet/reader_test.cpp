@@ -109,6 +109,7 @@ TEST(XlsReader, SheetJsBiff8AndBiff5Workbooks) {
   CheckCells(ws, {{0, 0, "Tekst", false},
                   {0, 1, "1234.5", true},
                   {0, 2, "05.03.2024", false},
+                  {0, 3, "1", true},  // FreeXL gives Booleans as the numbers 1 and 0
                   {0, 4, "221", true},
                   {2, 0, "Ćirilica: Ђорђе", false},
                   {6, 2, "  razmak  ", false}});
@@ -157,6 +158,14 @@ TEST(Workbook, BrokenFilesGiveTheirMessages) {
   xlsx_maker::WriteZip(dir.file("pola.xlsx"),
                        xlsx_maker::Package("<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1"));
   EXPECT_EQ(ErrorOf([&] { FirstSheet(dir.file("pola.xlsx")); }), corrupt);
+  // An inline string nested a hundred thousand levels deep.
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<r>";
+  for (int i = 0; i < 100000; ++i) deep += "</r>";
+  xlsx_maker::WriteZip(dir.file("duboko.xlsx"),
+                       xlsx_maker::Package("<worksheet><sheetData><row><c t=\"inlineStr\"><is>" + deep +
+                                           "</is></c></row></sheetData></worksheet>"));
+  EXPECT_EQ(ErrorOf([&] { FirstSheet(dir.file("duboko.xlsx")); }), corrupt);
 }
 
 namespace {
