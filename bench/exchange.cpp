@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -21,13 +22,14 @@
 
 namespace {
 
-double PeakRssMb() {
+double StatusMb(const char* key) {
   std::ifstream f("/proc/self/status");
   std::string line;
   while (std::getline(f, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::strlen(key))) / 1024.0;
   return 0;
 }
+double PeakRssMb() { return StatusMb("VmHWM:"); }
 
 // Starts the high-water mark afresh, so that it shows the measured work and
 // not the making of the test data.
@@ -244,6 +246,8 @@ void BM_WriteOrdersXls65k(benchmark::State& state) {
   q.Open();
   const std::string file = folder + "lista.xls";
   ResetPeakRss();
+  // What the open query already holds, before the writer starts.
+  state.counters["query_rss_MB"] = StatusMb("VmRSS:");
   for (auto _ : state) XlsExport::WriteOrdersXls(q, file);
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
   state.counters["peak_rss_MB"] = PeakRssMb();

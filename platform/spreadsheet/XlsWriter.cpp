@@ -76,7 +76,7 @@ void WriteUnicodeShort(Bytes& b, const std::u16string& t) {  // 8-bit length, fl
 
 // The shared string table in SST and CONTINUE records, and EXTSST with the
 // position of every eighth string or so.
-void WriteSst(Bytes& out, const std::vector<std::u16string>& strings, size_t totalRefs) {
+void WriteSst(Bytes& out, const std::deque<std::u16string>& strings, size_t totalRefs) {
   const size_t n = strings.size();
   const size_t perBucket = std::max<size_t>(8, (n + 127) / 128);
   struct Info {
@@ -211,10 +211,12 @@ std::string CompoundFile(std::string stream, const std::u16string& streamName) {
   DirEntry(dir, u"", 0, kNoStream, 0, 0);
   DirEntry(dir, u"", 0, kNoStream, 0, 0);
 
+  // The header goes in front of the stream and the tables after it, in the
+  // stream's own buffer.
   Bytes out;
+  out.s = std::move(stream);
   out.s.reserve(size_t(kSector) * (1 + streamSectors + 1 + fat + dif));
-  out.raw(h.s);
-  out.raw(stream);
+  out.s.insert(0, h.s);
   out.raw(dir.s);
   for (uint32_t v : table) out.u32(v);
   for (uint32_t d = 0; d < dif; ++d) {
@@ -224,7 +226,7 @@ std::string CompoundFile(std::string stream, const std::u16string& streamName) {
     }
     out.u32(d + 1 < dif ? firstDif + d + 1 : kEnd);
   }
-  return out.s;
+  return std::move(out.s);
 }
 
 std::u16string Utf8ToUtf16(std::string_view s) {
@@ -275,9 +277,12 @@ void XlsWriter::CheckPosition(uint32_t row, uint32_t col) const {
 }
 
 uint32_t XlsWriter::Intern(std::u16string text) {
-  auto [it, inserted] = index_.try_emplace(std::move(text), static_cast<uint32_t>(strings_.size()));
-  if (inserted) strings_.push_back(it->first);
-  return it->second;
+  auto it = index_.find(std::u16string_view(text));
+  if (it != index_.end()) return it->second;
+  const uint32_t i = static_cast<uint32_t>(strings_.size());
+  strings_.push_back(std::move(text));
+  index_.emplace(std::u16string_view(strings_.back()), i);
+  return i;
 }
 
 void XlsWriter::WriteText(uint32_t row, uint32_t col, std::string_view utf8, Align align) {
@@ -286,7 +291,6 @@ void XlsWriter::WriteText(uint32_t row, uint32_t col, std::string_view utf8, Ali
   if (t.size() > kMaxTextChars)
     throw ESpreadsheet("Tekst ćelije je duži od 32767 znakova; .xls ga ne može sačuvati.");
   cells_.push_back({row, static_cast<uint16_t>(col), true, align, Intern(std::move(t)), 0.0});
-  ++totalTextCells_;
 }
 
 void XlsWriter::WriteNumber(uint32_t row, uint32_t col, double value, Align align) {
@@ -295,19 +299,31 @@ void XlsWriter::WriteNumber(uint32_t row, uint32_t col, double value, Align alig
 }
 
 std::string XlsWriter::Build() const {
-  std::vector<Cell> cells = cells_;
   // Cells go row by row, left to right; a later write of a position wins.
-  std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+  // Written in that order already (the usual case), they are used as they are.
+  auto before = [](const Cell& a, const Cell& b) {
     return a.row != b.row ? a.row < b.row : a.col < b.col;
-  });
-  std::vector<Cell> unique;
-  unique.reserve(cells.size());
-  for (const Cell& c : cells) {
-    if (!unique.empty() && unique.back().row == c.row && unique.back().col == c.col) unique.back() = c;
-    else unique.push_back(c);
+  };
+  bool ordered = true;
+  for (size_t i = 1; i < cells_.size() && ordered; ++i) ordered = before(cells_[i - 1], cells_[i]);
+  std::vector<Cell> sorted;
+  if (!ordered) {
+    std::vector<Cell> cells = cells_;
+    std::stable_sort(cells.begin(), cells.end(), before);
+    sorted.reserve(cells.size());
+    for (const Cell& c : cells) {
+      if (!sorted.empty() && sorted.back().row == c.row && sorted.back().col == c.col) sorted.back() = c;
+      else sorted.push_back(c);
+    }
   }
+  const std::vector<Cell>& unique = ordered ? cells_ : sorted;
 
   Bytes out;
+  {
+    size_t estimate = 4096 + 18 * unique.size();
+    for (const std::u16string& t : strings_) estimate += 3 + 2 * t.size();
+    out.s.reserve(estimate + estimate / 64 + 4096);  // room for the container too
+  }
   auto bof = [&](uint16_t kind) {
     Bytes b;
     b.u16(0x0600);  // BIFF8
@@ -375,7 +391,9 @@ std::string XlsWriter::Build() const {
     sheetOffsetAt = out.size() + 4;
     Record(out, 0x0085, b);
   }
-  WriteSst(out, strings_, totalTextCells_);
+  size_t textCells = 0;
+  for (const Cell& c : unique) textCells += c.isText;
+  WriteSst(out, strings_, textCells);
   Record(out, 0x000A, Bytes{});  // EOF
 
   // The worksheet.

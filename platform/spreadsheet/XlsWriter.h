@@ -3,6 +3,7 @@
 // the shared string table (UTF-16), number cells, general or right
 // alignment, in a compound file of 512-byte sectors.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,9 +45,8 @@ class XlsWriter {
 
   std::string sheetName_;
   std::vector<Cell> cells_;
-  std::vector<std::u16string> strings_;
-  std::unordered_map<std::u16string, uint32_t> index_;  // text -> strings_
-  size_t totalTextCells_ = 0;
+  std::deque<std::u16string> strings_;  // stable, so that index_ can view them
+  std::unordered_map<std::u16string_view, uint32_t> index_;  // text -> strings_
 };
 
 // UTF-8 to UTF-16; invalid bytes become U+FFFD.

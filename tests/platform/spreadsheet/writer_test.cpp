@@ -97,6 +97,18 @@ TEST(XlsWriter, LargeFileWithContinuedStringsAndExtendedSectorTable) {
   EXPECT_DOUBLE_EQ(ws.NumberValue(65535, 9), 655359.25);
 }
 
+TEST(XlsWriter, CellsWrittenOutOfOrderAndOverwritten) {
+  testing_support::TempDir dir;
+  XlsWriter w("Upit");
+  w.WriteNumber(2, 1, 5);
+  w.WriteText(0, 3, "prvi");
+  w.WriteText(2, 1, "drugi");  // replaces the number
+  w.WriteNumber(0, 0, 1);
+  const std::string file = dir.file("red.xls");
+  w.SaveToFile(file);
+  EXPECT_EQ(xls_check::DumpWithXlrd(file), "Upit\n0\t0\tn\t1.0\t0\n0\t3\tt\tprvi\t0\n2\t1\tt\tdrugi\t0\n");
+}
+
 TEST(XlsWriter, LimitsAreRefusedAndAFailedSaveLeavesTheOldFile) {
   XlsWriter w("Upit");
   EXPECT_THROW(w.WriteNumber(XlsWriter::kMaxRows, 0, 1), ESpreadsheet);
