@@ -30,7 +30,7 @@ std::string Worksheet::DisplayText(uint32_t row, uint32_t col) const {
   if (!c) return {};
   switch (c->kind) {
     case CellKind::Text:
-    case CellKind::Error: return strings_[c->index];
+    case CellKind::Error: return std::string(strings_[c->index]);
     case CellKind::Boolean: return c->number != 0 ? "TRUE" : "FALSE";
     case CellKind::Number:
     case CellKind::DateTime: return FormatNumber(c->number, formats_[c->index]);

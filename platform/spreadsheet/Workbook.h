@@ -36,6 +36,27 @@ struct ReadOptions {
   uint64_t maxCells = 5'000'000;
 };
 
+// Texts of a sheet back to back in one buffer: a few bytes per text instead
+// of a string object and an allocation each.
+class TextPool {
+ public:
+  uint32_t Add(std::string_view text) {
+    bytes_.append(text);
+    ends_.push_back(bytes_.size());
+    return static_cast<uint32_t>(ends_.size() - 1);
+  }
+  std::string_view operator[](size_t i) const {
+    const size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+  }
+  size_t size() const { return ends_.size(); }
+  size_t bytes() const { return bytes_.size(); }
+
+ private:
+  std::string bytes_;
+  std::vector<uint64_t> ends_;
+};
+
 class Worksheet {
  public:
   const std::string& Name() const { return name_; }
@@ -61,7 +82,7 @@ class Worksheet {
   };
   std::string name_;
   std::vector<Cell> cells_;            // sorted by key once loaded
-  std::vector<std::string> strings_;   // texts of Text and Error cells
+  TextPool strings_;                   // texts of Text and Error cells
   std::vector<std::string> formats_;   // number format codes; 0 is General
   uint32_t lastUsedRow_ = 0;
   bool anyUsed_ = false;

@@ -100,8 +100,7 @@ class XlsWorkbook : public Workbook {
             if (it != sst.end()) {
               cell.index = it->second;
             } else {
-              cell.index = static_cast<uint32_t>(ws.strings_.size());
-              ws.strings_.emplace_back(t);
+              cell.index = ws.strings_.Add(t);
               if (v.type == FREEXL_CELL_SST_TEXT) sst.emplace(t, cell.index);
             }
             break;

@@ -456,8 +456,8 @@ class XlsxWorkbook : public Workbook {
     if (sharedIndex != UINT32_MAX) {
       cell.index = sharedIndex;
     } else if (cell.kind == CellKind::Text || cell.kind == CellKind::Error) {
-      cell.index = static_cast<uint32_t>(ws.strings_.size());
-      ws.strings_.push_back(std::move(text));
+      if (ws.strings_.bytes() + text.size() > options_.maxPartBytes) TooLarge();
+      cell.index = ws.strings_.Add(text);
     }
     ws.cells_.push_back(cell);
   }
@@ -485,9 +485,8 @@ class XlsxWorkbook : public Workbook {
     }
   }
 
-  void LoadSharedStrings(std::vector<std::string>& out) {
+  void LoadSharedStrings(TextPool& out) {
     if (sstPath_.empty() || !pkg_.Has(sstPath_)) return;
-    uint64_t bytes = 0;
     ElementScanner scanner("sst", "si", [&](const char* p, size_t n) {
       pugi::xml_document frag;
       if (!frag.load_buffer(p, n, kParse | pugi::parse_fragment)) Corrupt();
@@ -495,9 +494,9 @@ class XlsxWorkbook : public Workbook {
         if (si.type() != pugi::node_element || !Is(si, "si")) continue;
         std::string text;
         CollectText(si, text);
-        bytes += text.size() + sizeof(std::string);
-        if (out.size() >= options_.maxCells || bytes > options_.maxPartBytes) TooLarge();
-        out.push_back(std::move(text));
+        if (out.size() >= options_.maxCells || out.bytes() + text.size() > options_.maxPartBytes)
+          TooLarge();
+        out.Add(text);
       }
     });
     pkg_.Stream(sstPath_, options_.maxPartBytes,
