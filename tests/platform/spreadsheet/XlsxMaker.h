@@ -77,8 +77,11 @@ inline std::string SheetXml(const Rows& rows) {
   return x + "</sheetData></worksheet>";
 }
 
+// A package of one sheet (none when withSheet is false) and, when given,
+// a shared-string part.
 inline std::vector<std::pair<std::string, std::string>> Package(const std::string& sheetXml,
-                                                                bool withSheet = true) {
+                                                                bool withSheet = true,
+                                                                const std::string& sstXml = "") {
   const std::string rels =
       "<?xml version=\"1.0\"?><Relationships "
       "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
@@ -88,7 +91,9 @@ inline std::vector<std::pair<std::string, std::string>> Package(const std::strin
       "<?xml version=\"1.0\"?><Relationships "
       "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
       "Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-      "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
+      "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
+      "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+      "Target=\"sharedStrings.xml\"/></Relationships>";
   const std::string wb =
       std::string("<?xml version=\"1.0\"?><workbook "
                   "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
@@ -98,6 +103,7 @@ inline std::vector<std::pair<std::string, std::string>> Package(const std::strin
   std::vector<std::pair<std::string, std::string>> e = {
       {"_rels/.rels", rels}, {"xl/workbook.xml", wb}, {"xl/_rels/workbook.xml.rels", wbRels}};
   if (withSheet) e.push_back({"xl/worksheets/sheet1.xml", sheetXml});
+  if (!sstXml.empty()) e.push_back({"xl/sharedStrings.xml", sstXml});
   return e;
 }
 

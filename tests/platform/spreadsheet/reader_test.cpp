@@ -118,6 +118,33 @@ TEST(XlsReader, SheetJsBiff8AndBiff5Workbooks) {
   CheckCells(old, {{0, 0, "Zdravo", false}, {0, 1, "42", true}, {1, 1, "0.5", true}});
 }
 
+// Parts much larger than one inflated chunk: rows and strings cut at every
+// chunk boundary must come out whole.
+TEST(XlsxReader, RowsAndStringsAcrossChunkBoundaries) {
+  testing_support::TempDir dir;
+  const unsigned n = 60000;
+  std::string sst = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+  std::string sheet = "<worksheet><sheetData>";
+  for (unsigned r = 0; r < n; ++r) {
+    sst += "<si><t>tekst čćž " + std::to_string(r) + "</t></si>";
+    sheet += "<row r=\"" + std::to_string(r + 1) + "\"><c r=\"A" + std::to_string(r + 1) +
+             "\" t=\"s\"><v>" + std::to_string(r) + "</v></c><c r=\"C" + std::to_string(r + 1) +
+             "\"><v>" + std::to_string(r) + ".5</v></c></row>";
+  }
+  sst += "</sst>";
+  sheet += "</sheetData></worksheet>";
+  ASSERT_GT(sst.size(), 1u << 20);
+  ASSERT_GT(sheet.size(), 4u << 20);
+  xlsx_maker::WriteZip(dir.file("veliki.xlsx"), xlsx_maker::Package(sheet, true, sst));
+  const Worksheet ws = FirstSheet(dir.file("veliki.xlsx"));
+  ASSERT_EQ(ws.LastUsedRow(), n - 1);
+  ASSERT_EQ(ws.CellCount(), 2u * n);
+  for (unsigned r = 0; r < n; ++r) {
+    ASSERT_EQ(ws.DisplayText(r, 0), "tekst čćž " + std::to_string(r)) << r;
+    ASSERT_EQ(ws.DisplayText(r, 2), std::to_string(r) + ".5") << r;
+  }
+}
+
 TEST(XlsxReader, ColumnAndRowLimitsOfTheCaller) {
   ReadOptions o;
   o.maxColumns = 2;
