@@ -113,7 +113,16 @@ void WriteOrdersXlsx(const std::string& path, int orders) {
         "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
         std::to_string(strings) + "\" uniqueCount=\"" + std::to_string(strings) + "\">" + sst + "</sst>";
   const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+  const std::string ct = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
   const std::pair<std::string, std::string> entries[] = {
+      {"[Content_Types].xml",
+       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package."
+       "relationships+xml\"/><Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+       "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + ct + "sheet.main+xml\"/>"
+       "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" + ct + "worksheet+xml\"/>"
+       "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" + ct + "sharedStrings+xml\"/>"
+       "</Types>"},
       {"_rels/.rels",
        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
        "<Relationship Id=\"rId1\" Type=\"" + rel + "officeDocument\" Target=\"xl/workbook.xml\"/>"
@@ -180,11 +189,16 @@ void Import(benchmark::State& state, const std::string& file, int expected) {
   std::filesystem::remove_all(folder);
 }
 
-// A workbook made once per run and removed at exit.
+// A workbook made once per run and removed at exit; with the environment
+// variable DUVADIZ_BENCH_WORKBOOKS naming a folder, it is made and kept
+// there instead (to time another program on the same file).
 struct Workbook {
-  std::string folder = TempFolder();
+  std::string keep = os::GetEnv("DUVADIZ_BENCH_WORKBOOKS");
+  std::string folder = keep.empty() ? TempFolder() : os::IncludeTrailingDelimiter(keep);
   std::string file;
-  ~Workbook() { std::filesystem::remove_all(folder); }
+  ~Workbook() {
+    if (keep.empty()) std::filesystem::remove_all(folder);
+  }
 };
 
 const std::string& Xlsx100k() {

@@ -100,7 +100,15 @@ inline std::vector<std::pair<std::string, std::string>> Package(const std::strin
                   "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                   "relationships\"><sheets>") +
       (withSheet ? "<sheet name=\"List1\" sheetId=\"1\" r:id=\"rId1\"/>" : "") + "</sheets></workbook>";
+  const std::string types =
+      "<?xml version=\"1.0\"?><Types "
+      "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default "
+      "Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+      "<Default Extension=\"xml\" ContentType=\"application/xml\"/><Override "
+      "PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+      "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/></Types>";
   std::vector<std::pair<std::string, std::string>> e = {
+      {"[Content_Types].xml", types},
       {"_rels/.rels", rels}, {"xl/workbook.xml", wb}, {"xl/_rels/workbook.xml.rels", wbRels}};
   if (withSheet) e.push_back({"xl/worksheets/sheet1.xml", sheetXml});
   if (!sstXml.empty()) e.push_back({"xl/sharedStrings.xml", sstXml});
