@@ -31,7 +31,8 @@ TImportRows Read(const std::string& file, bool orders, bool check = true, bool b
 
 class OrderFixture : public testing::TestWithParam<const char*> {};
 
-// The same sheet written by openpyxl (.xlsx) and SheetJS (.xls).
+// The same sheet written by openpyxl (.xlsx), SheetJS (.xls) and LibreOffice
+// (.xls converted from the .xlsx).
 TEST_P(OrderFixture, RowsOfAnOrderWorkbook) {
   const TImportRows rows = Read(Data(GetParam()), true);
   ASSERT_EQ(rows.size(), 3u);
@@ -71,7 +72,7 @@ TEST_P(OrderFixture, RowsOfAnOrderWorkbook) {
   const TImportRows plain = Read(Data(GetParam()), true, false);
   EXPECT_EQ(plain[1].Cells[12], "160000000012345654");
 }
-INSTANTIATE_TEST_SUITE_P(Fixtures, OrderFixture, testing::Values("orders.xlsx", "orders.xls"));
+INSTANTIATE_TEST_SUITE_P(Fixtures, OrderFixture, testing::Values("orders.xlsx", "orders.xls", "orders_lo.xls"));
 
 class ClientFixture : public testing::TestWithParam<const char*> {};
 
@@ -88,7 +89,7 @@ TEST_P(ClientFixture, HeaderNazivSkippedInAnyCase) {
   EXPECT_EQ(rows[2].PostalCode, 18000);  // from text
   EXPECT_EQ(rows[2].Amount, Money{});
 }
-INSTANTIATE_TEST_SUITE_P(Fixtures, ClientFixture, testing::Values("clients.xlsx", "clients.xls"));
+INSTANTIATE_TEST_SUITE_P(Fixtures, ClientFixture, testing::Values("clients.xlsx", "clients.xls", "clients_lo.xls"));
 
 TEST(ReadImportRows, BadRowNamedWithItsSheetRowNumber) {
   EXPECT_EQ(ErrorOf([] { Read(Data("bad_orders.xlsx"), true); }),
