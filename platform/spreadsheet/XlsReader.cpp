@@ -149,7 +149,12 @@ std::unique_ptr<Workbook> OpenXls(const std::string& fileName, const ReadOptions
     const std::string stream = ReadWorkbookStream(os::ReadFile(fileName), name);
     tempCopy = (std::filesystem::temp_directory_path() /
                 ("duvadiz-xls-" + os::NewGuidFirstGroup() + ".xls")).string();
-    os::WriteFile(tempCopy, CompoundFile(stream, name));
+    try {
+      os::WriteFile(tempCopy, CompoundFile(stream, name));
+    } catch (const std::runtime_error&) {
+      os::DeleteFile(tempCopy);
+      throw ESpreadsheet("Privremenu kopiju Excel fajla nije moguće napraviti.");
+    }
     rc = freexl_open(tempCopy.c_str(), &h);
   }
   if (rc != FREEXL_OK) {
