@@ -1,16 +1,8 @@
 #include "BankAccount.h"
+#include "os/AsciiText.h"
 
 namespace BankAccount {
-namespace {
-
-std::string_view Trim(std::string_view s) {
-  size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) < 33) ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) < 33) --b;
-  return s.substr(a, b - a);
-}
-
-}  // namespace
+using ascii::Trim;
 
 bool IsAllDigits(std::string_view text) {
   if (text.empty()) return false;

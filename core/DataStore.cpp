@@ -10,19 +10,13 @@
 #include "ini/IniFile.h"
 #include "os/Clock.h"
 #include "os/Files.h"
+#include "os/AsciiText.h"
 
 namespace DataStore {
 namespace {
 
 constexpr char kDatabaseFile[] = "baza.db";
 constexpr char kOptionsFile[] = "Opcije.ini";
-
-std::string TrimBelow33(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) < 33) ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) < 33) --b;
-  return s.substr(a, b - a);
-}
 
 // Per-user base folder: LOCALAPPDATA where it is set, else the XDG data home.
 std::string PerUserBase() {
@@ -80,7 +74,7 @@ std::string GetOptionsPath() { return GetDataDir() + kOptionsFile; }
 std::string GetBackupDir() {
   const std::string fallback = GetDataDir() + "backups/";
   const ini::IniFile ini(GetOptionsPath());
-  const std::string dir = TrimBelow33(ini.ReadString("Backup", "Directory", ""));
+  const std::string dir = std::string(ascii::Trim(ini.ReadString("Backup", "Directory", "")));
   if (dir.empty()) return fallback;
   return os::IncludeTrailingDelimiter(os::ExpandFileName(dir));
 }
@@ -215,10 +209,7 @@ bool IsAutoBackupFileName(const std::string& fileName) {
   if (n.compare(0, 5, "auto-") != 0 || n[13] != '-' || n[20] != '-') return false;
   const auto dot = n.rfind('.');
   if (dot != 29) return false;
-  std::string ext = n.substr(dot);
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (ext != ".db") return false;
+  if (ascii::ToLower(n.substr(dot)) != ".db") return false;
   for (size_t i = 5; i < 13; ++i)
     if (!IsDigit(n[i])) return false;
   for (size_t i = 14; i < 20; ++i)

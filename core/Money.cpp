@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include "os/AsciiText.h"
 
 Money Money::FromDouble(double value) {
   // The product is rounded once; fma gives exactly what that rounding dropped,
@@ -118,12 +119,7 @@ std::string FormatCentsGrouped(int64_t cents, const NumberSeparators& seps) {
 }
 
 void TMoneyTotals::Add(std::string_view currency, Money amount, bool selected) {
-  size_t a = 0, b = currency.size();
-  while (a < b && static_cast<unsigned char>(currency[a]) < 33) ++a;
-  while (b > a && static_cast<unsigned char>(currency[b - 1]) < 33) --b;
-  std::string code(currency.substr(a, b - a));
-  for (char& c : code)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  std::string code = ascii::ToUpper(std::string(ascii::Trim(currency)));
   if (code.empty()) code = "(bez valute)";
 
   TCurrencyTotal* entry = nullptr;

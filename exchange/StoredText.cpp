@@ -1,4 +1,5 @@
 #include "StoredText.h"
+#include "os/AsciiText.h"
 
 namespace exchange {
 
@@ -16,22 +17,10 @@ std::vector<std::string> SplitStoredLines(std::string_view text) {
   return lines;
 }
 
-std::string_view TrimControls(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  return s.substr(b, e - b);
-}
+std::string_view TrimControls(std::string_view s) { return ascii::Trim(s); }
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x + 32);
-    if (y >= 'A' && y <= 'Z') y = char(y + 32);
-    if (x != y) return false;
-  }
-  return true;
+  return ascii::EqualsIgnoringCase(a, b);
 }
 
 }  // namespace exchange

@@ -8,6 +8,7 @@
 
 #include "BankAccount.h"
 #include "Money.h"
+#include "os/AsciiText.h"
 
 namespace IpsQr {
 
@@ -73,9 +74,7 @@ std::string AmountText(const db::Field& iznos) {
 
 std::string BuildIpsQrPayload(const db::Query& q, std::string_view accountColumn,
                               std::string_view modelColumn, std::string_view referenceColumn) {
-  std::string currency(Trim(q.FieldByName("valuta").AsString()));
-  for (char& c : currency)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string currency = ascii::ToUpper(std::string(Trim(q.FieldByName("valuta").AsString())));
   if (currency != "RSD") throw EIpsQr(kCurrencyMessage);
 
   const std::string account = NormalizeRecipientAccount(q.FieldByName(accountColumn).AsString());

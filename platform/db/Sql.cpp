@@ -4,20 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include "os/AsciiText.h"
 
 namespace db {
 namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string FormatReal(double v) {
   char buf[64];
@@ -255,11 +245,11 @@ sqlite3_stmt* Query::Prepared() {
     if (!raw) continue;
     const std::string name = raw + 1;  // past ':'
     bool known = false;
-    for (const auto& k : kept) known = known || EqualsNoCase(k->Name(), name);
+    for (const auto& k : kept) known = known || ascii::EqualsIgnoringCase(k->Name(), name);
     if (known) continue;
     std::unique_ptr<Param> p;
     for (auto& old : params_)
-      if (old && EqualsNoCase(old->Name(), name)) p = std::move(old);
+      if (old && ascii::EqualsIgnoringCase(old->Name(), name)) p = std::move(old);
     if (!p) p = std::make_unique<Param>(name);
     kept.push_back(std::move(p));
   }
@@ -270,7 +260,7 @@ sqlite3_stmt* Query::Prepared() {
 Param& Query::ParamByName(std::string_view name) {
   Prepared();
   for (auto& p : params_)
-    if (EqualsNoCase(p->Name(), name)) return *p;
+    if (ascii::EqualsIgnoringCase(p->Name(), name)) return *p;
   throw SqlError("Parametar \"" + std::string(name) + "\" ne postoji u upitu.");
 }
 
@@ -283,7 +273,7 @@ void Query::BindAll(sqlite3_stmt* st) {
     if (!raw) throw SqlError("Upit koristi neimenovane parametre.");
     const Param* p = nullptr;
     for (auto& q : params_)
-      if (EqualsNoCase(q->Name(), raw + 1)) p = q.get();
+      if (ascii::EqualsIgnoringCase(q->Name(), raw + 1)) p = q.get();
     if (!p) continue;  // never set: NULL
     const Value& v = p->GetValue();
     int rc = SQLITE_OK;
@@ -365,7 +355,7 @@ void Query::Close() {
 
 int Query::FindColumn(std::string_view name) const {
   for (size_t i = 0; i < columns_.size(); ++i)
-    if (EqualsNoCase(columns_[i], name)) return static_cast<int>(i);
+    if (ascii::EqualsIgnoringCase(columns_[i], name)) return static_cast<int>(i);
   return -1;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
+#include "os/AsciiText.h"
 
 namespace dt {
 namespace {
@@ -82,10 +83,7 @@ DateParts Decode(TDateTime value) {
 }
 
 std::optional<TDateTime> ParseDateText(const std::string& text) {
-  size_t a = 0, b = text.size();
-  while (a < b && static_cast<unsigned char>(text[a]) <= 32) ++a;
-  while (b > a && static_cast<unsigned char>(text[b - 1]) <= 32) --b;
-  const std::string s = text.substr(a, b - a);
+  const std::string s(ascii::Trim(text));
   DateParts p;
   int n = 0;
   char sep = 0;

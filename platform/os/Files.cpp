@@ -15,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include "os/AsciiText.h"
 
 namespace os {
 namespace {
@@ -90,15 +91,7 @@ std::string ExpandFileName(const std::string& path) {
 }
 
 bool SameFileNameIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  const std::string x = ExpandFileName(a), y = ExpandFileName(b);
-  if (x.size() != y.size()) return false;
-  for (size_t i = 0; i < x.size(); ++i) {
-    char c1 = x[i], c2 = y[i];
-    if (c1 >= 'A' && c1 <= 'Z') c1 = static_cast<char>(c1 - 'A' + 'a');
-    if (c2 >= 'A' && c2 <= 'Z') c2 = static_cast<char>(c2 - 'A' + 'a');
-    if (c1 != c2) return false;
-  }
-  return true;
+  return ascii::EqualsIgnoringCase(ExpandFileName(a), ExpandFileName(b));
 }
 
 bool FileExists(const std::string& path) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "spreadsheet/Workbook.h"
+#include "os/AsciiText.h"
 
 namespace spreadsheet {
 
@@ -55,18 +56,8 @@ std::vector<std::string> Sections(std::string_view code) {
   return out;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x + 32);
-    if (y >= 'A' && y <= 'Z') y = char(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+using ascii::EqualsIgnoringCase;
+using ascii::Lower;
 
 // ------------------------------------------------------------ dates
 
