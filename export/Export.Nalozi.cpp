@@ -8,6 +8,7 @@
 
 #include "BankAccount.h"
 #include "os/Clock.h"
+#include "os/AsciiText.h"
 
 namespace ExportNalozi {
 
@@ -19,7 +20,6 @@ using detail::TrimView;
 
 namespace {
 
-bool IsBlank(unsigned char c) { return c < 33; }
 
 std::string PrefixedMessage(std::string_view prefix, const std::string& msg) {
   std::string out(prefix);
@@ -157,12 +157,7 @@ int64_t CountRecords(db::Query& ds) { return static_cast<int64_t>(ds.RecordCount
 // ------------------------------------------------------------- text functions
 
 namespace detail {
-std::string_view TrimView(std::string_view text) {
-  size_t b = 0, e = text.size();
-  while (b < e && IsBlank(static_cast<unsigned char>(text[b]))) ++b;
-  while (e > b && IsBlank(static_cast<unsigned char>(text[e - 1]))) --e;
-  return text.substr(b, e - b);
-}
+std::string_view TrimView(std::string_view text) { return ascii::Trim(text); }
 }  // namespace detail
 
 std::string TrimControl(std::string_view text) { return std::string(TrimView(text)); }

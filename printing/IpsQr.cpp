@@ -29,13 +29,8 @@ constexpr const char* kModel97ControlMessage =
 constexpr const char* kTooLongMessage =
     "Podaci prelaze 331 UTF-8 bajt za NBS IPS QR. Skratite naziv, adresu ili svrhu plaćanja.";
 
-bool IsBlank(unsigned char c) { return c <= 32; }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
+using ascii::Trim;
 
 size_t CodePoints(std::string_view s) {
   return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) {

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "os/Files.h"
+#include "os/AsciiText.h"
 
 namespace ini {
 namespace {
@@ -36,11 +37,8 @@ const char* Raw(const std::string& path, const std::string& section, const std::
 }  // namespace
 
 bool ParseIniInteger(const std::string& text, int& out) {
-  size_t a = 0, b = text.size();
-  while (a < b && static_cast<unsigned char>(text[a]) <= 32) ++a;
-  while (b > a && static_cast<unsigned char>(text[b - 1]) <= 32) --b;
-  if (a == b) return false;
-  const std::string s = text.substr(a, b - a);
+  const std::string s(ascii::Trim(text));
+  if (s.empty()) return false;
   char* end = nullptr;
   errno = 0;
   const long v = std::strtol(s.c_str(), &end, 10);

@@ -239,7 +239,6 @@ TEST_F(StartupTest, FirstRunShowsTheDefaultOptions) {
   EXPECT_EQ(w.BrKopijaSiv->value(), 1);
   EXPECT_EQ(w.BackupRetentionCombo->currentText().toStdString(), "30 dana");
   EXPECT_EQ(w.BackupDirectoryEdit->text().toStdString(), dataDir() + "backups/");
-  EXPECT_EQ(w.StampacSiv->count(), static_cast<int>(w.StampacSiv->count()));  // system printers, maybe none
 }
 
 TEST_F(StartupTest, PrinterTypeShowsAndEnablesTheRightControls) {
