@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "BankAccount.h"
+#include "db/Savepoint.h"
 #include "StoredText.h"
 #include "spreadsheet/Workbook.h"
 
@@ -213,8 +214,7 @@ int32_t InsertImportRows(db::Connection& connection, db::Transaction& transactio
   (void)connection;  // the work query runs on the transaction, which holds the connection
   if (rows.empty()) return 0;
   db::Query q(transaction);
-  transaction.StartIfNeeded();
-  db::Execute(transaction, "SAVEPOINT excel_import");
+  db::Savepoint savepoint(transaction, "excel_import");
   int32_t count = 0;
   try {
     for (const TImportRow& row : rows) {
@@ -256,12 +256,10 @@ int32_t InsertImportRows(db::Connection& connection, db::Transaction& transactio
       }
       ++count;
     }
-    transaction.CommitRetaining();
+    savepoint.Commit();
   } catch (...) {
-    if (transaction.Active()) {
-      db::Execute(transaction, "ROLLBACK TO SAVEPOINT excel_import");
-      db::Execute(transaction, "RELEASE SAVEPOINT excel_import");
-    }
+    // The row's own error is what the user needs; a failed undo must not hide it.
+    savepoint.Undo();
     throw;
   }
   return count;
