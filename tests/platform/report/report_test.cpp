@@ -22,10 +22,9 @@ void EnsureApp() {
   static int argc = 1;
   static char name[] = "report_tests";
   static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QGuiApplication> app;
   if (!QGuiApplication::instance()) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    app = std::make_unique<QGuiApplication>(argc, argv);
+    new QGuiApplication(argc, argv);  // lives to the end of the process
   }
 }
 
@@ -46,7 +45,7 @@ const char* kTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
   </page>
 </report>)";
 
-struct Fixture : ::testing::Test {
+struct ReportTemplate : ::testing::Test {
   testing_support::TempDir dir;
   std::unique_ptr<testing_support::OpenDb> db;
   std::unique_ptr<db::Query> q;
@@ -77,7 +76,7 @@ struct Fixture : ::testing::Test {
   }
 };
 
-TEST_F(Fixture, MasterBandPerRecordHeaderPerPage) {
+TEST_F(ReportTemplate, MasterBandPerRecordHeaderPerPage) {
   ASSERT_TRUE(r.PrepareReport());
   // A4 is 1123 high: header at 10..40, then bands of 300 at 40, 340, 640.
   ASSERT_EQ(r.PreparedPageCount(), 2);
@@ -101,7 +100,7 @@ TEST_F(Fixture, MasterBandPerRecordHeaderPerPage) {
   EXPECT_EQ(r.PreparedPageCount(), 2);
 }
 
-TEST_F(Fixture, BandTallerThanPageTakesAPageOfItsOwn) {
+TEST_F(ReportTemplate, BandTallerThanPageTakesAPageOfItsOwn) {
   r.FirstPage().FindObject("MasterData1")->height = r.FirstPage().Height() - 10;
   ASSERT_TRUE(r.PrepareReport());
   EXPECT_EQ(r.PreparedPageCount(), 5);
@@ -111,7 +110,7 @@ TEST_F(Fixture, BandTallerThanPageTakesAPageOfItsOwn) {
   EXPECT_EQ(r.PreparedPageCount(), 2);  // 20 + 30 + 3 * 344 <= 1123
 }
 
-TEST_F(Fixture, ValuesColumnsAndFormats) {
+TEST_F(ReportTemplate, ValuesColumnsAndFormats) {
   std::vector<std::string> asked;
   r.OnGetValue = [&](const std::string& name, report::TValue& v) {
     asked.push_back(name);
@@ -129,7 +128,7 @@ TEST_F(Fixture, ValuesColumnsAndFormats) {
   EXPECT_EQ(asked[0], "Upit.\"platilac\"");
 }
 
-TEST_F(Fixture, PictureLeftEmptyAndHiddenViews) {
+TEST_F(ReportTemplate, PictureLeftEmptyAndHiddenViews) {
   r.FirstPage().FindObject("Line1")->visible = false;
   ASSERT_TRUE(r.PrepareReport());
   for (const auto& it : r.PreparedPages()[0].items) {
@@ -183,7 +182,7 @@ TEST(Report, PageLists) {
   EXPECT_EQ(report::ParsePageList("x,2", 3), (V{2}));
 }
 
-TEST_F(Fixture, PdfHoldsChosenPagesAndCopies) {
+TEST_F(ReportTemplate, PdfHoldsChosenPagesAndCopies) {
   ASSERT_TRUE(r.PrepareReport());
   const std::string pdf = dir.file("out.pdf");
   report::PrintPrepared(r, "", pdf, "2", 3);
@@ -202,7 +201,7 @@ TEST_F(Fixture, PdfHoldsChosenPagesAndCopies) {
   EXPECT_THROW(report::PrintPrepared(r, "NemaTakvog", "", "1", 1), report::EReport);
 }
 
-TEST_F(Fixture, PreviewImageFollowsZoom) {
+TEST_F(ReportTemplate, PreviewImageFollowsZoom) {
   ASSERT_TRUE(r.PrepareReport());
   const QImage a = report::RenderPageImage(r.PreparedPages()[0], 1.0);
   const QImage b = report::RenderPageImage(r.PreparedPages()[0], 0.5);
