@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "BankAccount.h"
+#include "DialogButtons.h"
 #include "EnterMovesOn.h"
 #include "gui/Dialogs.h"
 #include "os/AsciiText.h"
@@ -52,14 +53,8 @@ TAddFirme::TAddFirme(bool formatAccounts, QWidget* parent)
   SpeedButton2 = tool("SpeedButton2", QStyle::SP_FileDialogDetailedView, "Ispravi račun");
   SpeedButton3 = tool("SpeedButton3", QStyle::SP_TrashIcon, "Ukloni račun");
 
-  auto button = [this](const char* name, const char* text, QStyle::StandardPixmap icon) {
-    auto* b = new QPushButton(style()->standardIcon(icon), U(text), this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-  };
-  BitBtn1 = button("BitBtn1", "OK", QStyle::SP_DialogOkButton);
-  BitBtn2 = button("BitBtn2", "Zatvori", QStyle::SP_DialogCloseButton);
+  BitBtn1 = PictureButton(this, "BitBtn1", U("&OK"), QStyle::SP_DialogOkButton);
+  BitBtn2 = PictureButton(this, "BitBtn2", U("&Zatvori"), QStyle::SP_DialogCloseButton);
 
   auto label = [this](const char* text, QWidget* buddy, const char* name = nullptr) {
     auto* l = new QLabel(U(text), this);

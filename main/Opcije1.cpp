@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "PaymentCodes.h"
+#include "DialogButtons.h"
 #include "EnterMovesOn.h"
 #include "gui/Dialogs.h"
 
@@ -28,14 +29,8 @@ TAddSifPl::TAddSifPl(QWidget* parent) : QDialog(parent) {
   opis = new QLineEdit(this);
   opis->setObjectName("opis");
 
-  auto button = [this](const char* name, const char* text, QStyle::StandardPixmap icon) {
-    auto* b = new QPushButton(style()->standardIcon(icon), U(text), this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-  };
-  BitBtn1 = button("BitBtn1", "OK", QStyle::SP_DialogOkButton);
-  BitBtn2 = button("BitBtn2", "Zatvori", QStyle::SP_DialogCloseButton);
+  BitBtn1 = PictureButton(this, "BitBtn1", U("&OK"), QStyle::SP_DialogOkButton);
+  BitBtn2 = PictureButton(this, "BitBtn2", U("&Zatvori"), QStyle::SP_DialogCloseButton);
 
   auto* form = new QFormLayout;
   form->addRow(U("Šifra:"), sifra);
