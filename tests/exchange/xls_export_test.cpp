@@ -1,4 +1,4 @@
-// The order list written to .xls, read back by FreeXL (our reader) and by
+// The order list written to .xls, read back by our reader and by
 // xlrd, and read in again by the import.
 #include <gtest/gtest.h>
 

@@ -109,7 +109,7 @@ TEST(XlsReader, SheetJsBiff8AndBiff5Workbooks) {
   CheckCells(ws, {{0, 0, "Tekst", false},
                   {0, 1, "1234.5", true},
                   {0, 2, "05.03.2024", false},
-                  {0, 3, "1", true},  // FreeXL gives Booleans as the numbers 1 and 0
+                  {0, 3, "TRUE", false},  // a Boolean, shown as the .xlsx reader shows it
                   {0, 4, "221", true},
                   {2, 0, "Ćirilica: Ђорђе", false},
                   {6, 2, "  razmak  ", false}});

@@ -1,4 +1,4 @@
-// Our .xls writer, read back cell by cell by FreeXL (through our reader) and
+// Our .xls writer, read back cell by cell by our own reader and
 // by xlrd.
 #include <gtest/gtest.h>
 
@@ -70,8 +70,9 @@ TEST(XlsWriter, LargeFileWithContinuedStringsAndExtendedSectorTable) {
   testing_support::TempDir dir;
   XlsWriter w("Veliki");
   std::string expected = "Veliki\n";
-  // Longer than one record; FreeXL itself refuses single texts above about 8000 characters.
-  const std::string longText(6000, 'z');
+  // 17,000 Cyrillic letters: 34,000 bytes of characters over five records.
+  std::string longText;
+  for (int i = 0; i < 17000; ++i) longText += i % 100 == 99 ? " " : "ж";
   std::vector<std::string> texts;
   for (uint32_t r = 0; r < XlsWriter::kMaxRows; ++r) {
     if (r % 64 == 0) {
