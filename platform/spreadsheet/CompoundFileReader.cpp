@@ -76,7 +76,7 @@ class Reader {
   }
 
   // The sectors of a chain, at most limit bytes of them; a loop or a chain
-  // out of the file is corrupt.
+  // out of the file is corrupt, also past the bytes needed.
   std::string Chain(uint32_t start, const std::vector<uint32_t>& table, size_t unit,
                     const std::string* container, uint64_t limit) const {
     std::string out;
@@ -84,6 +84,7 @@ class Reader {
     for (uint32_t s = start; s != kEnd; s = table[s]) {
       if (s >= table.size() || seen[s]) Corrupt();
       seen[s] = true;
+      if (out.size() >= limit) continue;
       if (container) {
         const size_t at = size_t(s) * unit;
         if (at + unit > container->size()) Corrupt();
@@ -92,7 +93,6 @@ class Reader {
         const size_t at = Offset(s);
         out.append(f_, at, std::min(sector_, f_.size() - at));
       }
-      if (out.size() >= limit) break;
     }
     return out;
   }

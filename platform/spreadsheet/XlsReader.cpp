@@ -142,15 +142,36 @@ class Continued {
     }
   }
   // count characters into out, 16-bit when high.
+  //
+  // Some writers (gnumeric's STRING records) cut the bytes where they fall,
+  // even inside a character, and go on without a flags byte: a character
+  // cut in half, or a first byte that is no flags byte (0 or 1), marks such
+  // a string, whose later boundaries are then read the same way.
   void Chars(size_t count, bool high, std::u16string& out) {
+    bool raw = false;
     while (count > 0) {
       if (at_ == seg_.size()) {
         if (!NextSegment() || seg_.empty()) Corrupt();
-        high = (static_cast<uint8_t>(seg_[at_++]) & 1) != 0;
+        const uint8_t flags = static_cast<uint8_t>(seg_[0]);
+        if (!raw && (flags & 0xFE) == 0) {
+          high = flags != 0;
+          at_ = 1;
+        } else {
+          raw = true;
+        }
+        continue;
       }
       const size_t unit = high ? 2 : 1;
       const size_t avail = (seg_.size() - at_) / unit;
-      if (avail == 0) Corrupt();  // half a character before the boundary
+      if (avail == 0) {  // one byte of a 16-bit character left in this record
+        const uint8_t low = static_cast<uint8_t>(seg_[at_]);
+        if (!NextSegment() || seg_.empty()) Corrupt();
+        out.push_back(char16_t(low | (static_cast<uint8_t>(seg_[0]) << 8)));
+        at_ = 1;
+        --count;
+        raw = true;
+        continue;
+      }
       const size_t take = std::min(avail, count);
       const auto* p = reinterpret_cast<const unsigned char*>(seg_.data() + at_);
       if (high) {
