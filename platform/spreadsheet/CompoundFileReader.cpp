@@ -97,11 +97,12 @@ class Reader {
     return out;
   }
 
-  std::string Stream(std::u16string& name) const {
-    const std::string dir = Chain(dirStart_, fat_, sector_, nullptr, UINT64_MAX);
-    // "Workbook" (BIFF8) wins over "Book" (BIFF5) when a file holds both.
+  // Of the entries, the stream named "Workbook" (BIFF8), else "Book"
+  // (BIFF5), ASCII case ignored.
+  static size_t Find(const std::string& dir, const std::vector<size_t>& entries, std::u16string& name) {
     size_t found = SIZE_MAX;
-    for (size_t e = 0; e + 128 <= dir.size(); e += 128) {
+    bool biff8 = false;
+    for (size_t e : entries) {
       const uint16_t len = U16(dir, e + 64);
       if (dir[e + 66] != 2 || len < 2 || len > 64) continue;
       std::u16string n;
@@ -109,10 +110,41 @@ class Reader {
       std::u16string lower = n;
       for (char16_t& c : lower)
         if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
-      if (lower == u"workbook" || (lower == u"book" && found == SIZE_MAX)) {
+      if ((lower == u"workbook" && !biff8) || (lower == u"book" && found == SIZE_MAX)) {
+        biff8 = lower == u"workbook";
         found = e;
         name = n;
       }
+    }
+    return found;
+  }
+
+  std::string Stream(std::u16string& name) const {
+    const std::string dir = Chain(dirStart_, fat_, sector_, nullptr, UINT64_MAX);
+    // The streams at the top of the file: the tree of the root's children.
+    // A workbook stream of an embedded object lies deeper and is not ours;
+    // a file whose tree is broken is scanned entry by entry instead.
+    std::vector<size_t> top;
+    std::vector<bool> seen(dir.size() / 128, false);
+    std::vector<uint32_t> todo{U32(dir, 76)};
+    while (!todo.empty()) {
+      const uint32_t id = todo.back();
+      todo.pop_back();
+      if (id == 0xFFFFFFFF) continue;
+      if (id >= seen.size() || seen[id]) {
+        top.clear();
+        break;
+      }
+      seen[id] = true;
+      top.push_back(size_t(id) * 128);
+      todo.push_back(U32(dir, size_t(id) * 128 + 68));
+      todo.push_back(U32(dir, size_t(id) * 128 + 72));
+    }
+    size_t found = Find(dir, top, name);
+    if (found == SIZE_MAX) {
+      std::vector<size_t> all;
+      for (size_t e = 0; e + 128 <= dir.size(); e += 128) all.push_back(e);
+      found = Find(dir, all, name);
     }
     if (found == SIZE_MAX) Corrupt();
     const uint32_t start = U32(dir, found + 116);

@@ -211,6 +211,20 @@ TEST(XlsReader, ValidStreamBuiltByHand) {
   EXPECT_EQ(ws.DisplayText(1, 0), "7");
   EXPECT_EQ(ws.DisplayText(2, 0), "0.05");
   EXPECT_EQ(ws.DisplayText(2, 1), "9");
+
+  // A "Workbook" stream outside the root's tree (an embedded object's) is
+  // not the file's own, even beside a top-level "Book".
+  std::string file = biff_maker::File(ValidStream());
+  auto name = [&](size_t entry, const std::u16string& n) {
+    for (size_t i = 0; i < n.size(); ++i) Put32(file, entry + 2 * i, n[i]);  // high half: the next unit's zero
+    file[entry + 64] = static_cast<char>((n.size() + 1) * 2);
+  };
+  name(kDirEntry, u"Book");
+  name(kDirEntry + 128, u"Workbook");
+  file[kDirEntry + 128 + 66] = 2;
+  Put32(file, kDirEntry + 128 + 116, 0xFFFFFF00u);
+  Put32(file, kDirEntry + 128 + 120, 4096);
+  EXPECT_EQ(ReadBytes(file).DisplayText(0, 0), "tekst");
 }
 
 // Damaged and hostile files fail as damaged (or with their own message),
