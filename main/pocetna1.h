@@ -52,6 +52,10 @@ class TPocetna : public QMainWindow {
   void ShowLastBackup(const std::string& fileName, TDateTime time);
   void RecordLastBackup(const std::string& fileName);
   void LoadLastBackupInfo();
+  void ChooseBackupDirectoryClick();
+  void BackupRetentionChange();
+  void BackupNowClick();
+  void RestoreBackupClick();
 
   // Lists of the register tabs.
   void LoadOrderKinds();
@@ -115,7 +119,10 @@ class TPocetna : public QMainWindow {
   QCheckBox* AutoKorekcijaRN = nullptr;
   QCheckBox* StampajIpsQr = nullptr;
   QLineEdit* BackupDirectoryEdit = nullptr;
+  QPushButton* ChooseBackupDirectory = nullptr;
   QComboBox* BackupRetentionCombo = nullptr;
+  QPushButton* BackupNow = nullptr;
+  QPushButton* RestoreBackup = nullptr;
   QLabel* BackupInfo = nullptr;
 
   // Info tab values.
@@ -140,6 +147,7 @@ class TPocetna : public QMainWindow {
   QWidget* BuildOrdersTab();
   QWidget* BuildOptionsTab();
   QWidget* BuildInfoTab();
+  QWidget* BuildBackupGroup(QWidget* parent);  // pocetna1Backup.cpp
   void ApplyOptions();
 
   bool firstShown_ = false;
