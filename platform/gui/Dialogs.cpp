@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QUrl>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -99,6 +100,20 @@ std::function<bool(const QUrl&)>& UrlOpener() {
   return fn;
 }
 }  // namespace
+
+namespace {
+std::function<int(QDialog&)>& ModalRunner() {
+  static std::function<int(QDialog&)> fn;
+  return fn;
+}
+}  // namespace
+
+int ExecModal(QDialog& dialog) {
+  if (ModalRunner()) return ModalRunner()(dialog);
+  return dialog.exec();
+}
+
+void SetModalRunner(std::function<int(QDialog&)> runner) { ModalRunner() = std::move(runner); }
 
 bool OpenUrl(const QUrl& url) {
   if (UrlOpener()) return UrlOpener()(url);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
 class QUrl;
 class QWidget;
 
@@ -41,6 +42,12 @@ class DialogProvider {
 DialogProvider& Dialogs();
 // Installs a provider (not owned); nullptr restores the real dialogs.
 void SetDialogs(DialogProvider* provider);
+
+// Shows one of the program's own dialogs modally and returns its result
+// (QDialog::Accepted for OK). Tests install a runner that plays the user's
+// part and returns the result instead of entering an event loop.
+int ExecModal(QDialog& dialog);
+void SetModalRunner(std::function<int(QDialog&)> runner);  // empty: QDialog::exec
 
 // Opens a file or web address with the system's handler; tests replace it.
 bool OpenUrl(const QUrl& url);
