@@ -52,12 +52,11 @@ class ScriptedDialogs : public ui::DialogProvider {
 
  private:
   static std::optional<QString> Pop(std::deque<std::optional<QString>>& q) {
-    if (q.empty() || !q.front()) {
-      if (!q.empty()) q.pop_front();
-      return std::nullopt;
+    std::optional<QString> v;
+    if (!q.empty()) {
+      if (q.front()) v.emplace(*q.front());
+      q.pop_front();
     }
-    QString v = *q.front();
-    q.pop_front();
     return v;
   }
 };
