@@ -23,6 +23,7 @@ class QSpinBox;
 class QStatusBar;
 class QTabWidget;
 class QToolButton;
+struct StoredOptions;
 class ClientsTab;
 class OrdersTab;
 class PaymentCodesTab;
@@ -152,11 +153,6 @@ class TPocetna : public QMainWindow {
   void MenuItem39Click();
   void SaveSelectedOrdersToTemplate(int templateId, const std::string& name);
   void BitBtn14Click();
-  // Backup controls of the options tab.
-  void ChooseBackupDirectoryClick();
-  void BackupRetentionChange();
-  void BackupNowClick();
-  void RestoreBackupClick();
 
   // Database.
   db::Connection Konekcija;
@@ -236,7 +232,7 @@ class TPocetna : public QMainWindow {
   QWidget* BuildOptionsTab();
   QWidget* BuildInfoTab();
   QWidget* BuildBackupGroup(QWidget* parent);  // pocetna1Backup.cpp
-  void ApplyOptions();
+  void ApplyOptions(const StoredOptions& o);
 
   OrdersTab* orders_ = nullptr;
   ClientsTab* clients_ = nullptr;
