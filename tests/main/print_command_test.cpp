@@ -3,6 +3,7 @@
 // anything prints, the preview, and the status after printing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -115,6 +116,12 @@ class PrintCommand : public ::testing::Test {
       }
       if (copies) {
         EXPECT_EQ(p->Copies->value(), copies);
+      }
+      // To look at the window: DUVADIZ_SHOT=<png>.
+      if (const std::string shot = os::GetEnv("DUVADIZ_SHOT"); !shot.empty()) {
+        p->show();
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        p->grab().save(QString::fromStdString(shot));
       }
       if (!print) return int(QDialog::Rejected);
       p->bip->click();
