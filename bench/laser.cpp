@@ -77,6 +77,7 @@ void Prepared(report::TReport& r, db::Query& q, bool qr = true) {
   o.ipsQr = qr;
   laser::LoadLaserReport(r, DUVADIZ_RESOURCES_DIR, o);
   laser::BindReport(r, q, o);
+  laser::PrepareQrPictures(q, o);  // as the laser steps do before preparing
   if (!r.PrepareReport()) throw std::runtime_error("prepare");
 }
 

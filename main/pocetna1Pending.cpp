@@ -38,9 +38,3 @@ void TPocetna::MenuItem35Click() {}
 void TPocetna::MenuItem36Click() {}
 void TPocetna::MenuItem37Click() {}
 void TPocetna::ExportEnvelopeAddresses() {}
-
-// issue 16
-void TPocetna::ChooseBackupDirectoryClick() {}
-void TPocetna::BackupRetentionChange() {}
-void TPocetna::BackupNowClick() {}
-void TPocetna::RestoreBackupClick() {}

@@ -84,5 +84,7 @@ void AddIpsQrViews(report::TReport& report, int leftOffset, bool transferOrder);
 // print (preview, print) do not encode the same codes again.
 void FillIpsQrPictures(report::TBand& band, const db::Query& query, bool transferOrder);
 void ClearQrCache();
+// Draws the pictures of the texts ahead, on all processor cores, into that store.
+void WarmQrCache(const std::vector<std::string>& texts);
 
 }  // namespace IpsQr

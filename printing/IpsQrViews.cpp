@@ -1,5 +1,8 @@
 // The report views of the NBS IPS QR code.
 #include <QImage>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <unordered_map>
 
 #include "IpsQr.h"
@@ -30,6 +33,29 @@ QrCache& Cache() {
 }  // namespace
 
 void ClearQrCache() { Cache().images.clear(); }
+
+void WarmQrCache(const std::vector<std::string>& texts) {
+  std::vector<const std::string*> todo;
+  for (const auto& t : texts)
+    if (!Cache().images.count(t)) todo.push_back(&t);
+  if (todo.empty()) return;
+  if (Cache().images.size() + todo.size() > QrCache::kMax) Cache().images.clear();
+  std::vector<QImage> done(todo.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next++) < todo.size();) {
+      TMonoBitmap bitmap;
+      RenderQrBitmap(*todo[i], bitmap);
+      done[i] = QrImage(bitmap);
+    }
+  };
+  const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  std::vector<std::thread> threads;
+  for (unsigned i = 1; i < n; ++i) threads.emplace_back(work);
+  work();
+  for (auto& t : threads) t.join();
+  for (size_t i = 0; i < todo.size(); ++i) Cache().images.emplace(*todo[i], std::move(done[i]));
+}
 
 QImage QrImage(const TMonoBitmap& bitmap) {
   QImage img(bitmap.width, bitmap.height, QImage::Format_Mono);
