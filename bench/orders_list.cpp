@@ -3,6 +3,7 @@
 // the totals of a selection of every second row.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -51,7 +53,7 @@ void FillOrders(const std::string& db) {
                      "INSERT INTO nalozi (id_vrste,platilac,primalac,sif_pl,opis,valuta,iznos,mod_1,"
                      "poz_1,rn_pl,mod_2,poz_2,rn_pr,mesto,datum,d_valute,hitno,id_statusa,obrisan) "
                      "VALUES (1,?1,?2,221,?3,?6,?4,97,'12-345','160-0000000012345-67',0,'',"
-                     "'205-0000000054321-12','Beograd',2461040.5+?5 % 150,NULL,0,1,0)",
+                     "'205-0000000054321-12','Beograd',2461041.5+?5 % 150,NULL,0,1,0)",
                      -1, &st, nullptr);
   const char* names[] = {"Petrović Marko", "Јовановић Ана", "Nikolić Dragan", "Ђорђевић Милица", "Ilić Stefan"};
   for (int i = 0; i < kOrders; ++i) {
@@ -71,32 +73,57 @@ void FillOrders(const std::string& db) {
   sqlite3_close(h);
 }
 
-long RssKb() {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return 0;
+// Bytes in use on the heap (RSS keeps what earlier runs gave back to malloc).
+double HeapMb() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
+
+const fs::path kData = kRoot / "home/Bravon/DUVADIZ UDU/data";
+
+void Prepare(const char* options) {
+  static bool done = false;
+  if (!done) {
+    done = true;
+    fs::remove_all(kRoot);
+    fs::create_directories(kRoot / "prog");
+    fs::create_directories(kData);
+    fs::copy_file(DUVADIZ_TEMPLATE_DB, kData / "baza.db");
+    FillOrders((kData / "baza.db").string());
+    os::SetProgramDir((kRoot / "prog").string());
+    setenv("LOCALAPPDATA", (kRoot / "home").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", kRoot.c_str(), 1);
+  }
+  std::ofstream(kData / "Opcije.ini") << options;
+}
+
+// Runs first: to the first show, on the orders tab with automatic filtering,
+// every order of this year listed (the day's backup made before the first run).
+void BM_StartUpWithTheOrdersListed(benchmark::State& state) {
+  const char* options = "[Program]\r\nActivePage=2\r\nAutoFil=1\r\nBezDatuma=0\r\n";
+  Prepare(options);
+  EndProgram(*StartProgram({}));
+  int rows = 0;
+  for (auto _ : state) {
+    Prepare(options);
+    const auto t0 = std::chrono::steady_clock::now();
+    auto p = StartProgram({});
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    rows = p->pocetna->Orders()->Model()->Count();
+    EndProgram(*p);
+  }
+  state.counters["rows"] = rows;
+}
+BENCHMARK(BM_StartUpWithTheOrdersListed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One started program over the database, on the orders tab, its list empty.
 Program& TheProgram() {
   static std::unique_ptr<Program> program;
   if (program) return *program;
-  fs::remove_all(kRoot);
-  fs::create_directories(kRoot / "prog");
-  const fs::path data = kRoot / "home/Bravon/DUVADIZ UDU/data";
-  fs::create_directories(data);
-  fs::copy_file(DUVADIZ_TEMPLATE_DB, data / "baza.db");
-  FillOrders((data / "baza.db").string());
-  std::ofstream(data / "Opcije.ini") << "[Program]\r\nActivePage=4\r\nAutoFil=0\r\nBezDatuma=0\r\n";
-  os::SetProgramDir((kRoot / "prog").string());
-  setenv("LOCALAPPDATA", (kRoot / "home").c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", kRoot.c_str(), 1);
+  Prepare("[Program]\r\nActivePage=4\r\nAutoFil=0\r\nBezDatuma=0\r\n");
   program = StartProgram({});
   if (program->result != StartResult::Running) fprintf(stderr, "start failed\n");
   TPocetna& w = *program->pocetna;
-  w.DatumOd->setDate(QDate(2025, 1, 1));
   // Shown empty at first, so that the memory figure starts from a list never filled.
   w.findChild<QLineEdit*>("FindNalog")->setText("no such payer");
   w.Stranice->setCurrentIndex(2);
@@ -113,14 +140,14 @@ void Load(const char* search = "") {
   Orders().List()->viewport()->repaint();
 }
 
-// Runs first: the list's memory against the same program with an empty list.
+// The list's heap against the same program with an empty list.
 void BM_MemoryOfTheFilledList(benchmark::State& state) {
   double mb = 0;
   for (auto _ : state) {
     Load("no such payer");
-    const long empty = RssKb();
+    const double empty = HeapMb();
     Load();
-    mb = static_cast<double>(RssKb() - empty) / 1024.0;
+    mb = HeapMb() - empty;
   }
   state.counters["MB"] = mb;
   state.counters["rows"] = Orders().Model()->Count();
