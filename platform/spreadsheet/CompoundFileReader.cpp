@@ -80,6 +80,7 @@ class Reader {
   std::string Chain(uint32_t start, const std::vector<uint32_t>& table, size_t unit,
                     const std::string* container, uint64_t limit) const {
     std::string out;
+    if (limit <= f_.size()) out.reserve(size_t(limit) + sector_);
     std::vector<bool> seen(table.size(), false);
     for (uint32_t s = start; s != kEnd; s = table[s]) {
       if (s >= table.size() || seen[s]) Corrupt();

@@ -10,7 +10,6 @@
 #include <map>
 #include <string_view>
 
-#include "os/Files.h"
 #include "spreadsheet/CompoundFile.h"
 #include "spreadsheet/Readers.h"
 #include "spreadsheet/Unicode.h"
@@ -452,6 +451,9 @@ class XlsWorkbook : public Workbook {
   }
 
   void ReadCells(Worksheet& ws, uint32_t pos) {
+    // Room for the cells the sheet's bytes can hold (most cell records take
+    // 10 bytes or more); pages that stay unused cost no memory.
+    ws.cells_.reserve(std::min<size_t>(options_.maxCells, (stream_.size() - pos) / 10 + 1));
     Records records(stream_, pos);
     Record r;
     records.Next(r);  // the BOF, checked on opening
@@ -558,14 +560,26 @@ class XlsWorkbook : public Workbook {
 }  // namespace
 
 std::unique_ptr<Workbook> OpenXls(const std::string& fileName, const ReadOptions& options) {
+  // Read in one piece: the file is copied once, not grown in steps.
   FILE* f = std::fopen(fileName.c_str(), "rb");
   if (!f) throw ESpreadsheet("Excel fajl nije moguće otvoriti: " + fileName);
-  std::fseek(f, 0, SEEK_END);
-  const long long size = std::ftell(f);
+  std::string bytes;
+  long long size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  if (size > kMaxXlsBytes) {
+    std::fclose(f);
+    throw ESpreadsheet(kTooLargeMessage);
+  }
+  if (size >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+    bytes.resize(size_t(size));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  }
+  const bool failed = size < 0 || std::ferror(f);
   std::fclose(f);
-  if (size > kMaxXlsBytes) throw ESpreadsheet(kTooLargeMessage);
+  if (failed) throw ESpreadsheet("Excel fajl nije moguće otvoriti: " + fileName);
   std::u16string name;
-  std::string stream = ReadWorkbookStream(os::ReadFile(fileName), name);
+  std::string stream = ReadWorkbookStream(bytes, name);
+  bytes = std::string();
   return std::make_unique<XlsWorkbook>(std::move(stream), options);
 }
 
