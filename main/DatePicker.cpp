@@ -17,10 +17,11 @@ void TDatePicker::fixup(QString& input) const {
 
 QString PickerDateFormat(const QLocale& locale) {
   QString f = locale.dateFormat(QLocale::ShortFormat);
+  // Names of days or months have no place in a numeric picker.
+  if (f.contains("MMM") || f.contains("ddd")) return "dd.MM.yyyy.";
   f.replace(QRegularExpression("d+"), "dd");
   f.replace(QRegularExpression("M+"), "MM");
   f.replace(QRegularExpression("y+"), "yyyy");
-  // Names of days or months have no place in a numeric picker.
   if (!f.contains("dd") || !f.contains("MM") || !f.contains("yyyy")) f = "dd.MM.yyyy.";
   return f;
 }

@@ -119,7 +119,7 @@ OrdersModel::OrdersModel(QObject* parent)
     : RowTableModel({{"Br.", 40, kLeft},
                      {"PLATILAC", 225, kLeft},
                      {"PRIMALAC", 225, kLeft},
-                     {"ŠIF.PL.", 0, Qt::AlignHCenter},
+                     {"ŠIF.PL.", 50, Qt::AlignHCenter},  // the list's default column width
                      {"IZNOS", 80, Qt::AlignRight},
                      {"DATUM", 80, Qt::AlignHCenter},
                      {"VAL", 35, kLeft}},

@@ -34,7 +34,7 @@ QComboBox* CapitalChoice(const char* name, QWidget* parent) {
   QFont f = c->font();
   f.setCapitalization(QFont::AllUppercase);
   c->setFont(f);
-  c->setMinimumContentsLength(12);
+  c->setMinimumContentsLength(13);
   return c;
 }
 
@@ -91,8 +91,10 @@ OrdersTab::OrdersTab(TPocetna& owner, QWidget* parent) : QWidget(parent), owner_
   fg->addWidget(SpeedButton4, 1, 5);
   fg->addWidget(BezDatuma, 2, 3, 1, 3);
   fg->setColumnStretch(0, 1);
+  for (TDatePicker* d : {DatumOd, DatumDo}) d->setMinimumWidth(d->sizeHint().width() + 12);
 
   auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(4, 4, 4, 4);
   lay->addWidget(filter);
   model_ = new OrdersModel(this);
   list_ = new TRegisterListView("ListaNalogPrenos", model_,

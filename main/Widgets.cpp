@@ -46,7 +46,9 @@ namespace {
 
 QVBoxLayout* TabLayout(QWidget* tab) {
   if (auto* l = qobject_cast<QVBoxLayout*>(tab->layout())) return l;
-  return new QVBoxLayout(tab);
+  auto* l = new QVBoxLayout(tab);
+  l->setContentsMargins(4, 4, 4, 4);
+  return l;
 }
 
 }  // namespace
@@ -67,6 +69,7 @@ QGroupBox* ListFrame(QWidget* tab, const char* caption, QWidget* list, std::init
   for (QPushButton* b : buttons) column->addWidget(b);
   column->addStretch(1);
   auto* grid = new QGridLayout(box);
+  grid->setContentsMargins(4, 4, 4, 4);
   grid->addWidget(list, 0, 0);
   grid->addLayout(column, 0, 1);
   TabLayout(tab)->addWidget(box, 1);
