@@ -65,8 +65,8 @@ void PreparePaymentCodesQuery(db::Query& query, std::string_view search, int lim
   PrepareSingle(query, kPaymentCodes, search, limit);
 }
 
-void SetThreeLineText(std::vector<std::string>& lines, std::string_view text) {
-  lines.clear();
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find_first_of("\r\n", start);
@@ -77,5 +77,10 @@ void SetThreeLineText(std::vector<std::string>& lines, std::string_view text) {
     lines.emplace_back(text.substr(start, end - start));
     start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
   }
+  return lines;
+}
+
+void SetThreeLineText(std::vector<std::string>& lines, std::string_view text) {
+  lines = SplitLines(text);
   while (lines.size() < 3) lines.emplace_back();
 }

@@ -20,6 +20,8 @@ void PrepareOrdersQuery(db::Query& query, int kindId, int statusId, bool undated
 void PrepareClientsQuery(db::Query& query, std::string_view search, int limit);
 void PreparePaymentCodesQuery(db::Query& query, std::string_view search, int limit);
 
+// Splits a text into lines at CR LF, LF or CR; a final break adds no line.
+std::vector<std::string> SplitLines(std::string_view text);
 // Splits a stored three-line text at CR LF, LF or CR (a final break adds no
 // line) and pads with empty lines to at least three; more lines stay.
 void SetThreeLineText(std::vector<std::string>& lines, std::string_view text);

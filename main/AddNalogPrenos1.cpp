@@ -427,22 +427,10 @@ void TAddNalogPrenos::Warn(const QString& message, QWidget* focus) {
 }
 
 bool TAddNalogPrenos::NumbersValid() {
-  // The field being typed in has not given up its focus yet.
-  if (auto* e = qobject_cast<TJLabeledIntegerEdit*>(focusWidget())) e->TakeValue();
-  if (auto* e = qobject_cast<TJLabeledFloatEdit*>(focusWidget())) e->TakeValue();
-  for (TJLabeledIntegerEdit* e : {sifra, mod_1, mod_2}) {
-    if (e->IsValid()) continue;
-    Warn(U("Polje \"") + e->LabelText() + U("\" mora sadržati ceo broj."), e);
-    return false;
-  }
-  switch (iznos->TextState()) {
-    case TJLabeledFloatEdit::State::Ok: return true;
-    case TJLabeledFloatEdit::State::NotANumber: Warn(U("Iznos nije ispravan broj."), iznos); return false;
-    case TJLabeledFloatEdit::State::OutOfRange:
-      Warn(U("Iznos prelazi dozvoljeni opseg (najviše 999.999.999.999,99)."), iznos);
-      return false;
-  }
-  return false;
+  // Each refuses a text that is no number with its own message.
+  for (TJNumberEdit* e : std::initializer_list<TJNumberEdit*>{sifra, iznos, mod_1, mod_2})
+    if (!e->Validate()) return false;
+  return true;
 }
 
 void TAddNalogPrenos::BitBtn1Click() {

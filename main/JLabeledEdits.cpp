@@ -1,12 +1,16 @@
 #include "JLabeledEdits.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 
 #include "GroupEdit.h"
+#include "gui/Dialogs.h"
 #include "ini/IniFile.h"
 
 namespace {
@@ -65,6 +69,7 @@ void TLabeledEdit::resizeEvent(QResizeEvent* e) {
 }
 
 void TLabeledEdit::PlaceLabel() {
+  if (parentWidget() && parentWidget()->layout()) return;
   label_->move(x(), y() - label_->sizeHint().height());
   label_->resize(std::max(width(), label_->sizeHint().width()), label_->sizeHint().height());
 }
@@ -81,7 +86,7 @@ void TJNumberEdit::keyPressEvent(QKeyEvent* e) {
 
 void TJNumberEdit::focusInEvent(QFocusEvent* e) {
   TLabeledEdit::focusInEvent(e);
-  if (TextHoldsValue()) ShowValue();
+  if (TextHoldsValue()) ShowEditing();
   SelectAllLater(this);
 }
 
@@ -89,7 +94,31 @@ void TJNumberEdit::focusOutEvent(QFocusEvent* e) {
   TLabeledEdit::focusOutEvent(e);
   if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) return;
   TakeValue();
-  if (TextHoldsValue()) ShowValue();
+  if (TextHoldsValue()) {
+    ShowValue();
+    return;
+  }
+  // Not from inside the focus change; not when a button's own check follows.
+  if (qobject_cast<QPushButton*>(QApplication::focusWidget())) return;
+  QTimer::singleShot(0, this, [this] {
+    if (isVisible() && !TextHoldsValue()) Validate();
+  });
+}
+
+void TJNumberEdit::Show(const QString& text) {
+  shown_ = text;
+  setText(text);
+}
+
+bool TJNumberEdit::Validate() {
+  TakeValue();
+  if (TextHoldsValue()) {
+    ShowValue();
+    return true;
+  }
+  ui::ShowMessage(window(), ui::MsgType::Error, QString(), RefusalMessage(), ui::Ok);
+  setFocus(Qt::OtherFocusReason);
+  return false;
 }
 
 // ---------------------------------------------------------------- integers
@@ -114,20 +143,23 @@ void TJLabeledIntegerEdit::SetEmpty() {
 }
 
 void TJLabeledIntegerEdit::ShowValue() {
-  // Display format "#": no digits for 0 or for the empty state; while the
-  // field has the focus the value itself.
-  if (empty_ || (value_ == 0 && !hasFocus()))
-    setText({});
-  else
-    setText(QString::number(value_));
+  // Display format "#": no digits for 0 or for the empty state.
+  Show(empty_ || value_ == 0 ? QString() : QString::number(value_));
+}
+
+void TJLabeledIntegerEdit::ShowEditing() { Show(empty_ ? QString() : QString::number(value_)); }
+
+QString TJLabeledIntegerEdit::RefusalMessage() const {
+  return QString::fromUtf8("\"%1\" nije ispravan ceo broj.").arg(text());
 }
 
 void TJLabeledIntegerEdit::TakeValue() {
+  if (Unchanged() && valid_) return;
   const QString t = text().trimmed();
   if (t.isEmpty()) {
     value_ = 0;
     empty_ = true;
-    valid_ = true;
+    valid_ = AllowEmpty;
     return;
   }
   int v = 0;
@@ -157,22 +189,25 @@ void TJLabeledFloatEdit::SetValue(::Money v) {
 }
 
 void TJLabeledFloatEdit::ShowValue() {
-  if (empty_) {
-    setText({});
-    return;
-  }
-  // "#,0.00" when shown, the plain number while being edited.
-  const NumberSeparators seps = CurrentNumberSeparators();
-  if (hasFocus()) {
-    NumberSeparators plain = seps;
-    plain.thousands.clear();
-    setText(QString::fromStdString(FormatCentsGrouped(CurrencyToCents(value_), plain)));
-  } else {
-    setText(QString::fromStdString(FormatCentsGrouped(CurrencyToCents(value_), seps)));
-  }
+  // "#,0.00"; the empty state shows nothing.
+  Show(empty_ ? QString()
+              : QString::fromStdString(FormatCentsGrouped(CurrencyToCents(value_), CurrentNumberSeparators())));
+}
+
+void TJLabeledFloatEdit::ShowEditing() {
+  NumberSeparators plain = CurrentNumberSeparators();
+  plain.thousands.clear();
+  Show(empty_ ? QString() : QString::fromStdString(FormatCentsGrouped(CurrencyToCents(value_), plain)));
+}
+
+QString TJLabeledFloatEdit::RefusalMessage() const {
+  return state_ == State::OutOfRange
+             ? QString::fromUtf8("Iznos prelazi dozvoljeni opseg (najviše 999.999.999.999,99).")
+             : QString::fromUtf8("\"%1\" nije ispravan iznos.").arg(text());
 }
 
 void TJLabeledFloatEdit::TakeValue() {
+  if (Unchanged() && state_ == State::Ok) return;
   const QString t = text().trimmed();
   if (t.isEmpty()) {
     value_ = {};

@@ -1,9 +1,10 @@
 #pragma once
-// Edits with a label above them, and the integer and amount edits of the
-// order editor: each lets through only its own characters, knows an empty
-// state apart from its value, and takes its value from the text when the
-// focus leaves it (a text that is no number is kept as typed and reported by
-// IsValid, so that the dialog can refuse it).
+// Edits with a label above them, and the integer and amount edits: each lets
+// through only its own characters, knows an empty state apart from its value
+// (0 shows as an empty text), and takes its value from the text when the
+// focus leaves it. A text that is no number is refused then: it is kept as
+// typed, a message says so and the edit takes the focus back; leaving it for
+// a button says nothing, as the button's own check calls Validate.
 #include <QLineEdit>
 #include <cstdint>
 
@@ -16,6 +17,8 @@ class TLabeledEdit : public QLineEdit {
  public:
   explicit TLabeledEdit(QWidget* parent);
   QLabel* EditLabel() const { return label_; }
+  // Placed above the edit unless the edit's parent has a layout, which then
+  // places it.
   void SetLabelText(const QString& text);
   QString LabelText() const;
   // The label is shown and hidden with its edit.
@@ -36,17 +39,29 @@ class TJNumberEdit : public TLabeledEdit {
   Q_OBJECT
  public:
   using TLabeledEdit::TLabeledEdit;
-  // Reads the text as leaving the field does.
+  // Reads the text as leaving the field does, without a message.
   virtual void TakeValue() = 0;
+  // Takes the text in; a text that is no number is refused with a message
+  // and the focus kept in the edit.
+  bool Validate();
 
  protected:
+  virtual QString RefusalMessage() const = 0;
   virtual bool TextHoldsValue() const = 0;  // false: the text is kept as typed
-  virtual void ShowValue() = 0;
+  virtual void ShowValue() = 0;    // the value as the field shows it when left
+  virtual void ShowEditing() = 0;  // the value as it is edited
   // True when the key was dealt with here and must not reach the edit.
   virtual bool FilterKey(QKeyEvent* e) = 0;
   void keyPressEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
+  // Shows a text of the edit's own; the same text read back keeps the value
+  // (so the empty text of 0 does not turn into the empty state).
+  void Show(const QString& text);
+  bool Unchanged() const { return text() == shown_; }
+
+ private:
+  QString shown_;
 };
 
 class TJLabeledIntegerEdit : public TJNumberEdit {
@@ -59,10 +74,13 @@ class TJLabeledIntegerEdit : public TJNumberEdit {
   void SetValue(int32_t v);
   void SetEmpty();
   void TakeValue() override;
+  bool AllowEmpty = true;  // false: an empty text is refused too
 
  protected:
+  QString RefusalMessage() const override;
   bool TextHoldsValue() const override { return valid_; }
   void ShowValue() override;
+  void ShowEditing() override;
   bool FilterKey(QKeyEvent* e) override;
 
  private:
@@ -84,8 +102,10 @@ class TJLabeledFloatEdit : public TJNumberEdit {
   void TakeValue() override;
 
  protected:
+  QString RefusalMessage() const override;
   bool TextHoldsValue() const override { return state_ == State::Ok; }
   void ShowValue() override;
+  void ShowEditing() override;
   bool FilterKey(QKeyEvent* e) override;
 
  private:

@@ -9,6 +9,12 @@
 
 #include "db/Sql.h"
 
+class QImage;
+namespace report {
+class TReport;
+struct TBand;
+}
+
 namespace IpsQr {
 
 // Refusal of an order the code cannot carry; the message names the field.
@@ -63,5 +69,17 @@ inline constexpr int kBorderModules = 4;
 // inside a 4-module white border. A text too long for version 13 throws
 // qrcodegen::data_too_long (a std::length_error).
 void RenderQrBitmap(const std::string& text, TMonoBitmap& bitmap);
+
+// The bitmap as a one-bit picture (white 0, black 1).
+QImage QrImage(const TMonoBitmap& bitmap);
+
+// Adds to the report's first page the picture view "IpsQrPicture" (and, on a
+// cash-payment order, the caption "IpsQrCaption" above it) at their fixed
+// places, moved right by the left offset.
+void AddIpsQrViews(report::TReport& report, int leftOffset, bool transferOrder);
+// At the start of a master data band: draws the current order's code into
+// every picture view of the band named exactly "IpsQrPicture". EIpsQr of the
+// text builder passes through.
+void FillIpsQrPictures(report::TBand& band, const db::Query& query, bool transferOrder);
 
 }  // namespace IpsQr

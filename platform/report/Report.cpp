@@ -430,7 +430,7 @@ void RenderPage(QPainter& painter, const TPreparedPage& page) {
         }
         painter.setFont(font);
         painter.setPen(color);
-        const QRectF inner = r.adjusted(2 * sx, 1 * sy, -2 * sx, -1 * sy);
+        const QRectF inner = r.adjusted(4 * sx, 2 * sy, -4 * sx, -2 * sy);
         int flags = static_cast<int>(v.align);
         if (v.wordWrap) flags |= Qt::TextWordWrap;
         painter.drawText(inner, flags, it.text);

@@ -42,7 +42,7 @@ TEST(KilledImport, LeavesAllOrNoneOfTheRows) {
   const testing_support::KillPoint points[] = {
       {1, {}}, {kRows / 2, {}}, {kRows, {}}, {0, {}},
       {-1, microseconds(20000)}, {-1, microseconds(80000)}, {-1, microseconds(300000)},
-      {-1, microseconds(1000000)},
+      {-1, {}},  // not killed: the whole import
   };
   int all = 0, none = 0;
   for (const auto& p : points) {
@@ -64,7 +64,7 @@ TEST(KilledImport, LeavesAllOrNoneOfTheRows) {
     (count == "1" ? none : all)++;
   }
   EXPECT_GE(none, 4);  // every kill before the commit
-  EXPECT_GE(all, 1);   // the last one comes too late
+  EXPECT_GE(all, 1);   // the one not killed
 }
 
 }  // namespace

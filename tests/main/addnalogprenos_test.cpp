@@ -288,25 +288,33 @@ TEST_F(EditorTest, DatePickerClearsWithNAndStartsADateWhenTyped) {
 TEST_F(EditorTest, BadNumbersAreRefusedWithTheTextKept) {
   auto& ed = Open(1);
   for (QLineEdit* l : std::initializer_list<QLineEdit*>{ed.pl1, ed.sv1, ed.pr1, ed.rn_1, ed.rn_2}) l->setText("x");
+  const char* const tooLarge = "Iznos prelazi dozvoljeni opseg (najviše 999.999.999.999,99).";
   const struct {
-    TLabeledEdit* edit;
+    TJNumberEdit* edit;
     const char* text;
     const char* message;
   } cases[] = {
-      {ed.iznos, "1000000000000", "Iznos prelazi dozvoljeni opseg (najviše 999.999.999.999,99)."},
-      {ed.iznos, "99999999999999999999999", "Iznos prelazi dozvoljeni opseg (najviše 999.999.999.999,99)."},
-      {ed.iznos, "1-2", "Iznos nije ispravan broj."},
-      {ed.mod_1, "9-7", "Polje \"model\" mora sadržati ceo broj."},
-      {ed.sifra, "99999999999", "Polje \"šifra\" mora sadržati ceo broj."},
+      {ed.iznos, "1000000000000", tooLarge},
+      {ed.iznos, "99999999999999999999999", tooLarge},
+      {ed.iznos, "1-2", "\"1-2\" nije ispravan iznos."},
+      {ed.mod_1, "9-7", "\"9-7\" nije ispravan ceo broj."},
+      {ed.sifra, "99999999999", "\"99999999999\" nije ispravan ceo broj."},
   };
   for (const auto& c : cases) {
+    // Typed and left for the next field: refused, the focus comes back.
     FocusOn(c.edit);
-    c.edit->setText(c.text);  // pasted
+    c.edit->setText(c.text);
     dialogs.messages.clear();
-    ed.BitBtn1->click();
+    FocusOn(ed.poz_1);
     ASSERT_EQ(dialogs.messages.size(), 1u) << c.text;
-    EXPECT_EQ(dialogs.messages[0].caption, "Greška");
     EXPECT_EQ(dialogs.messages[0].text, c.message);
+    EXPECT_EQ(focus(), c.edit);
+    // Left for OK: only OK's own refusal; the dialog stays open with the text.
+    ed.BitBtn1->setFocus(Qt::MouseFocusReason);
+    driving::Settle();
+    ed.BitBtn1->click();
+    ASSERT_EQ(dialogs.messages.size(), 2u) << c.text;
+    EXPECT_EQ(dialogs.messages[1].text, c.message);
     EXPECT_EQ(c.edit->text(), c.text);
     EXPECT_EQ(focus(), c.edit);
     EXPECT_TRUE(ed.isVisible());
@@ -317,6 +325,9 @@ TEST_F(EditorTest, BadNumbersAreRefusedWithTheTextKept) {
   ed.BitBtn1->click();
   EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text;
   EXPECT_EQ(ed.result(), QDialog::Accepted);
+  // A typed 0 stays the value 0, shown as an empty text, not the empty state.
+  EXPECT_EQ(ed.sifra->text(), "");
+  EXPECT_FALSE(ed.sifra->IsEmpty());
 }
 
 TEST_F(EditorTest, OkShowsTheFirstFailedCheckAndFocusesItsField) {

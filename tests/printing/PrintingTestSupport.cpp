@@ -1,5 +1,6 @@
 #include "PrintingTestSupport.h"
 
+#include <QGuiApplication>
 #include <cstdio>
 
 namespace printing_test {
@@ -63,6 +64,15 @@ std::string Hex(const std::string& bytes) {
     out += buf;
   }
   return out;
+}
+
+void EnsureGuiApp() {
+  static int argc = 1;
+  static char name[] = "printing_tests";
+  static char* argv[] = {name, nullptr};
+  if (QGuiApplication::instance()) return;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  new QGuiApplication(argc, argv);  // lives to the end of the process
 }
 
 }  // namespace printing_test

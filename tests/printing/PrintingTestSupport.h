@@ -52,4 +52,7 @@ std::shared_ptr<RecordingBackend::Log> InstallRecordingPrinter(std::vector<std::
 
 std::string Hex(const std::string& bytes);
 
+// The Qt application object of the tests that draw (offscreen), made once.
+void EnsureGuiApp();
+
 }  // namespace printing_test

@@ -67,7 +67,8 @@ inline int RunInChild(const std::function<void()>& work,
 }
 
 // Where a child doing database work dies: at its n-th changed row, at its
-// commit, or (atChange -1) when the parent kills it after a while.
+// commit, or (atChange -1) when the parent kills it after a while (never
+// when that time is zero).
 struct KillPoint {
   long atChange = -1;  // 0: at the commit
   std::chrono::microseconds after{};
