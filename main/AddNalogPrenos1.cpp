@@ -36,6 +36,8 @@ struct FlagScope {
 
 }  // namespace
 
+std::unique_ptr<TAddNalogPrenos> AddNalogPrenos;
+
 TAddNalogPrenos::TAddNalogPrenos(db::Query& upit, OrderEditorOptions options, QWidget* parent)
     : QDialog(parent), upit_(upit), options_(std::move(options)) {
   setObjectName("AddNalogPrenos");
@@ -146,10 +148,9 @@ TAddNalogPrenos::TAddNalogPrenos(db::Query& upit, OrderEditorOptions options, QW
   BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), U("Zatvori"), this);
   BitBtn2->setObjectName("BitBtn2");
   BitBtn2->setGeometry(541, 297, 76, 28);
-  for (QPushButton* b : {BitBtn1, BitBtn2}) {
-    b->setAutoDefault(false);
-    b->setDefault(false);
-  }
+  // Enter on a focused button presses it; every input takes Enter itself, so
+  // the dialog's default button is never pressed from an input.
+  for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(true);
 
   tabOrder_ = {pl1,   pl2,   pl3,   sv1,   sv2,   sv3,    pr1,   pr2,   pr3,      sifra,  valuta, iznos,
                rn_1,  mod_1, poz_1, rn_2,  mod_2, poz_2,  mesto, datum, d_valuta, hitno, BitBtn1, BitBtn2};

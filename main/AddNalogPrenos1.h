@@ -4,6 +4,7 @@
 // checks of its OK button. It writes nothing; the orders tab reads it.
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "DateTimePicker.h"
@@ -86,3 +87,6 @@ class TAddNalogPrenos : public QDialog {
   bool chooserOpen_ = false;
   bool codeChooserPending_ = false;
 };
+
+// The editor of the command that is running; the command frees it in every case.
+extern std::unique_ptr<TAddNalogPrenos> AddNalogPrenos;

@@ -85,8 +85,10 @@ void TJNumberEdit::keyPressEvent(QKeyEvent* e) {
 }
 
 void TJNumberEdit::focusInEvent(QFocusEvent* e) {
-  TLabeledEdit::focusInEvent(e);
   if (TextHoldsValue()) ShowEditing();
+  TLabeledEdit::focusInEvent(e);
+  // What is typed replaces the shown value, also after a click into it.
+  selectAll();
   SelectAllLater(this);
 }
 

@@ -146,18 +146,6 @@ void SoftDeleteOrders(db::Transaction& tr, std::span<const int64_t> ids) {
   tr.CommitRetaining();
 }
 
-OrderRowTexts RowTexts(const OrderFields& f) {
-  auto party = [](const std::array<std::string, 3>& l) { return l[0] + " - " + l[1] + ", " + l[2]; };
-  OrderRowTexts r;
-  r.platilac = party(f.platilac);
-  r.primalac = party(f.primalac);
-  if (f.sifra && *f.sifra != 0) r.sifra = std::to_string(*f.sifra);
-  r.iznos = FormatAmount(f.iznos);
-  if (f.datum) r.datum = FormatDate(*f.datum);
-  r.valuta = f.valuta;
-  return r;
-}
-
 int32_t NewOrderCode(int kindPosition, std::string_view sifPlPrenos, std::string_view sifPlUplata) {
   std::string_view text;
   if (kindPosition == 0)

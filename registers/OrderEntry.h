@@ -52,12 +52,6 @@ OrderFields LoadOrder(db::Transaction& tr, int64_t id);
 // Marks the orders deleted in one statement and commits; nothing for no ids.
 void SoftDeleteOrders(db::Transaction& tr, std::span<const int64_t> ids);
 
-// The six texts of an order's row after "Br.", as the orders list shows them.
-struct OrderRowTexts {
-  std::string platilac, primalac, sifra, iznos, datum, valuta;
-};
-OrderRowTexts RowTexts(const OrderFields& f);
-
 // The payment code a new order starts with: the option's text read as an
 // integer for kind position 0 (transfer) and 1 (cash payment), 0 for any
 // other position and for a text that is no integer.

@@ -170,27 +170,6 @@ TEST(OrderEntryRules, ChooserTextsAndNewOrderCode) {
   EXPECT_EQ(registers::NewOrderCode(1, "221", ""), 0);
 }
 
-TEST(OrderEntryRules, RowTexts) {
-  SetNumberSeparators({".", ","});
-  OrderFields f = Transfer();
-  f.platilac = {"Petar", "", ""};
-  auto r = registers::RowTexts(f);
-  EXPECT_EQ(r.platilac, "Petar - , ");
-  EXPECT_EQ(r.primalac, "ŠUMADIJA DOO - , Kragujevac");
-  EXPECT_EQ(r.sifra, "221");
-  EXPECT_EQ(r.iznos, "1.234,50");
-  EXPECT_EQ(r.datum, "15.12.2026.");
-  EXPECT_EQ(r.valuta, "RSD");
-  for (const std::optional<int32_t> code : {std::optional<int32_t>{0}, std::optional<int32_t>{}}) {
-    f.sifra = code;
-    f.datum.reset();
-    r = registers::RowTexts(f);
-    EXPECT_EQ(r.sifra, "");
-    EXPECT_EQ(r.datum, "");
-  }
-  ResetNumberSeparators();
-}
-
 TEST(OrderEntryRules, OkChecksInOrder) {
   using Change = void (*)(OrderFields&);
   const struct {
