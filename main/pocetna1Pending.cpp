@@ -38,9 +38,3 @@ void TPocetna::BitBtn13Click() {}
 void TPocetna::MenuItem14Click() {}
 void TPocetna::PrintSelectedOrders(int) {}
 void TPocetna::PrintTextLines(const std::vector<std::string>&) {}
-
-// issue 16
-void TPocetna::ChooseBackupDirectoryClick() {}
-void TPocetna::BackupRetentionChange() {}
-void TPocetna::BackupNowClick() {}
-void TPocetna::RestoreBackupClick() {}
