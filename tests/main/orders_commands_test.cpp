@@ -26,15 +26,16 @@ class OrdersCommands : public ListsFixture {
     ui::SetModalRunner({});
     ListsFixture::TearDown();
   }
+  // What is committed, read through a connection of its own.
   std::string col(int64_t id, const char* column) {
-    db::Query q(db->tr);
+    testing_support::OpenDb reader(dataDir() + "baza.db");
+    db::Query q(reader.tr);
     q.SQL.SetText(std::string("select typeof(") + column + ") as t, " + column + " as v from nalozi where id=:id");
     q.ParamByName("id").SetLargeInt(id);
     q.Open();
     const std::string t = q.FieldByName("t").AsString();
     const std::string v = t == "null" ? "null" : q.FieldByName("v").AsString();
     q.Close();
-    commit();  // let go of the read lock, so the program can write again
     return v;
   }
   static int Ok(TAddNalogPrenos& e) {
@@ -121,7 +122,7 @@ TEST_F(OrdersCommands, EditRewritesTheOrderAndItsRow) {
   cash.kind = 2;
   cash.platilac = "a\r\nb\r\nc\r\nd\r\n";  // a fourth line is lost on saving
   const int64_t id = addOrder(cash);
-  db->exec("update nalozi set rn_pr='840-123-45', mod_2=NULL, poz_2=NULL where id=" + std::to_string(id));
+  exec("update nalozi set rn_pr='840-123-45', mod_2=NULL, poz_2=NULL where id=" + std::to_string(id));
   option("id_vrste", "1");
   TPocetna& w = start();
   ASSERT_EQ(orders()->model()->rowCount(), 1);
@@ -189,8 +190,8 @@ TEST_F(OrdersCommands, SoftDeleteAsksThenMarksAndRemovesTheSelectedRows) {
 
 TEST_F(OrdersCommands, DatabaseErrorReachesTheErrorBoxAndLeavesTheList) {
   addOrder({});
-  db->exec("create trigger full before insert on nalozi begin select raise(abort, 'database or disk is full'); end");
-  db->exec("create trigger full2 before update on nalozi begin select raise(abort, 'database or disk is full'); end");
+  exec("create trigger full before insert on nalozi begin select raise(abort, 'database or disk is full'); end");
+  exec("create trigger full2 before update on nalozi begin select raise(abort, 'database or disk is full'); end");
   TPocetna& w = start();
   editor = [](TAddNalogPrenos& e) {
     FillMinimal(e);
@@ -209,7 +210,7 @@ TEST_F(OrdersCommands, DatabaseErrorReachesTheErrorBoxAndLeavesTheList) {
 }
 
 TEST_F(OrdersCommands, WholeOrderByKeyboardOnly) {
-  db->exec("insert into komitenti (naziv, adresa, mesto, br_rn, ptt) values "
+  exec("insert into komitenti (naziv, adresa, mesto, br_rn, ptt) values "
            "('Petar Petrović', 'Njegoševa 3', 'Beograd', '160-0000000012345-67', 11000),"
            "('Elektrodistribucija', 'Masarikova 1', 'Novi Sad', '205-0000000000001-23', 21000)");
   TPocetna& w = start();
