@@ -33,6 +33,9 @@ struct Money {
 
 // Largest absolute number of cents that converts back into an amount.
 inline constexpr int64_t kMaxCents = 92233720368547758LL;
+// Largest amount of one order (999999999999.99) in cents: what the order
+// editor, the import and the QR text accept, and what a stored REAL keeps exactly.
+inline constexpr int64_t kMaxOrderCents = 99999999999999LL;
 
 int64_t CurrencyToCents(Money amount);        // half away from zero
 Money CentsToCurrency(int64_t cents);          // EMoneyRange beyond ±kMaxCents

@@ -12,7 +12,7 @@ namespace ExcelImport {
 
 namespace {
 
-constexpr int64_t kMaxAmountCents = 99999999999999;  // 999999999999.99
+constexpr int64_t kMaxAmountCents = kMaxOrderCents;
 
 using ascii::Trim;
 

@@ -112,7 +112,7 @@ TFindObj::TFindObj(QWidget* parent) : QDialog(parent) {
   auto makeButton = [this](const char* name, const QString& text, QStyle::StandardPixmap icon) {
     auto* b = new QPushButton(style()->standardIcon(icon), text, this);
     b->setObjectName(name);
-    b->setAutoDefault(false);
+    b->setAutoDefault(true);  // Enter on a focused button presses it
     return b;
   };
   BitBtn1 = makeButton("BitBtn1", QStringLiteral("OK"), QStyle::SP_DialogOkButton);

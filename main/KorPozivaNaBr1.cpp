@@ -19,8 +19,8 @@ TKorPozivaNaBr::TKorPozivaNaBr(QWidget* parent) : QDialog(parent) {
   mod_2->setObjectName("mod_2");
   mod_2->setAlignment(Qt::AlignCenter);
   mod_2->setFixedWidth(70);
-  mod_2->EditLabel = new QLabel(QString::fromUtf8("model"), this);
-  mod_2->EditLabel->setFont(bold);
+  mod_2->SetLabelText(QString::fromUtf8("model"));
+  mod_2->EditLabel()->setFont(bold);
   mod_2->installEventFilter(this);
 
   poz_2 = new QLineEdit(this);
@@ -36,7 +36,7 @@ TKorPozivaNaBr::TKorPozivaNaBr(QWidget* parent) : QDialog(parent) {
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 
   auto* model = new QVBoxLayout;
-  model->addWidget(mod_2->EditLabel);
+  model->addWidget(mod_2->EditLabel());
   model->addWidget(mod_2);
   auto* reference = new QVBoxLayout;
   reference->addWidget(poz_2Label);
@@ -58,7 +58,7 @@ TKorPozivaNaBr::TKorPozivaNaBr(QWidget* parent) : QDialog(parent) {
 
 void TKorPozivaNaBr::FormShow() {
   mod_2->setFocus();
-  mod_2->clear();
+  mod_2->SetEmpty();
 }
 
 void TKorPozivaNaBr::showEvent(QShowEvent* e) {

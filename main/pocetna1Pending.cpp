@@ -2,12 +2,6 @@
 // Each group moves into its own file when its module arrives.
 #include "pocetna1.h"
 
-// issue 12
-void TPocetna::BitBtn10Click() {}
-void TPocetna::BitBtn11Click() {}
-void TPocetna::BitBtn12Click() {}
-void TPocetna::CreateOrderEditor(int) {}
-
 // issue 13 (ApplyGroupEdit and SetSelectedOrdersStatus are declared with their value type there)
 void TPocetna::MenuItem2Click() {}
 void TPocetna::MenuItem12Click() {}

@@ -177,6 +177,7 @@ AmountInput ParseGroupAmount(std::string_view typed, const NumberSeparators& sep
   const int64_t value = static_cast<int64_t>(units);
   if (negative && value > 0) {
     out.status = AmountInput::Status::Negative;
+    out.amount = RoundMoney(::Money::FromUnits(-value));
     return out;
   }
   out.status = AmountInput::Status::Ok;

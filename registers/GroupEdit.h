@@ -84,7 +84,8 @@ GroupValue StatusValue(int position);
 std::optional<std::string> ParseCurrencyCode(std::string_view typed);
 inline constexpr const char* kBadCurrency = "Valuta mora imati tri slova, na primer RSD ili EUR.";
 
-// Amount as typed, in the user's number format, reduced to whole cents.
+// Amount as typed, in the user's number format, reduced to whole cents (a
+// negative amount too, with the status Negative).
 struct AmountInput {
   enum class Status { Ok, NotANumber, Negative } status = Status::NotANumber;
   ::Money amount;

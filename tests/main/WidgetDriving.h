@@ -8,6 +8,11 @@
 #include <functional>
 #include <vector>
 
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace driving {
 
 // Press and release of one key, delivered like a typed key (event filters first).

@@ -1,0 +1,58 @@
+#include "DateTimePicker.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "os/Clock.h"
+
+namespace {
+// The day before the first real date stands for "no date" (the spin box then
+// shows its special text).
+const QDate kNoDate(1752, 9, 30);
+}  // namespace
+
+TDateTimePicker::TDateTimePicker(QWidget* parent) : QDateEdit(parent) {
+  setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  setCalendarPopup(true);
+  setMinimumDate(kNoDate);
+  setMaximumDate(QDate(9999, 12, 31));
+  setSpecialValueText(QString::fromUtf8(kNoDateText));
+  setButtonSymbols(QAbstractSpinBox::NoButtons);
+  Clear();
+}
+
+bool TDateTimePicker::IsNull() const { return date() == kNoDate; }
+
+std::optional<TDateTime> TDateTimePicker::Value() const {
+  if (IsNull()) return std::nullopt;
+  const QDate d = date();
+  return dt::EncodeDate(d.year(), d.month(), d.day());
+}
+
+void TDateTimePicker::SetValue(std::optional<TDateTime> day) {
+  if (!day) {
+    Clear();
+    return;
+  }
+  const dt::DateParts p = dt::Decode(*day);
+  const QDate d(p.year, p.month, p.day);
+  setDate(d > kNoDate ? d : kNoDate.addDays(1));
+}
+
+void TDateTimePicker::Clear() { setDate(kNoDate); }
+
+void TDateTimePicker::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_N) {
+    Clear();
+    e->accept();
+    return;
+  }
+  if (IsNull() && e->text().size() == 1 && e->text()[0].isDigit()) {
+    // Typing into "no date" starts from today, day first.
+    const dt::DateParts today = dt::Decode(os::Now());
+    setDate(QDate(today.year, today.month, today.day));
+    setCurrentSection(QDateTimeEdit::DaySection);
+    lineEdit()->setSelection(0, 2);
+  }
+  QDateEdit::keyPressEvent(e);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// A date picker that can hold no date: it then shows "__ . __ . ____"; the
+// "N" key clears the date, a typed digit or the calendar sets one again.
+#include <QDateEdit>
+#include <optional>
+
+#include "os/DateTime.h"
+
+class TDateTimePicker : public QDateEdit {
+  Q_OBJECT
+ public:
+  explicit TDateTimePicker(QWidget* parent);
+  static constexpr const char* kNoDateText = "__ . __ . ____";
+
+  bool IsNull() const;
+  std::optional<TDateTime> Value() const;  // the day, nullopt for no date
+  void SetValue(std::optional<TDateTime> day);
+  void Clear();  // no date
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+};

@@ -1,0 +1,284 @@
+// The new, edit and soft-delete commands of the orders tab over a real database.
+#include <QPushButton>
+#include <variant>
+
+#include "AddNalogPrenos1.h"
+#include "ChooserScript.h"
+#include "ListsFixture.h"
+#include "WidgetDriving.h"
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+class OrdersCommands : public ListsFixture {
+ protected:
+  // Answers the order editor (and nothing else) through the modal seam.
+  std::function<int(TAddNalogPrenos&)> editor = [](TAddNalogPrenos&) { return int(QDialog::Rejected); };
+  void SetUp() override {
+    ListsFixture::SetUp();
+    ui::SetModalRunner([this](QDialog& d) {
+      auto* e = qobject_cast<TAddNalogPrenos*>(&d);
+      return e ? editor(*e) : int(QDialog::Rejected);
+    });
+  }
+  void TearDown() override {
+    ui::SetModalRunner({});
+    ListsFixture::TearDown();
+  }
+  // What is committed, read through a connection of its own.
+  std::string col(int64_t id, const char* column) {
+    testing_support::OpenDb reader(dataDir() + "baza.db");
+    db::Query q(reader.tr);
+    q.SQL.SetText(std::string("select typeof(") + column + ") as t, " + column + " as v from nalozi where id=:id");
+    q.ParamByName("id").SetLargeInt(id);
+    q.Open();
+    const std::string t = q.FieldByName("t").AsString();
+    const std::string v = t == "null" ? "null" : q.FieldByName("v").AsString();
+    q.Close();
+    return v;
+  }
+  static int Ok(TAddNalogPrenos& e) {
+    e.BitBtn1Click();
+    return e.result();
+  }
+  static void FillMinimal(TAddNalogPrenos& e) {
+    e.sv1->setText("svrha");
+    e.rn_1->setText("160-1-11");
+    if (e.CreditSideVisible()) e.rn_2->setText("205-1-23");
+  }
+};
+
+TEST_F(OrdersCommands, NewOrderStartsFromTheOptionsOfItsKind) {
+  ini::IniFile(dataDir() + "Opcije.ini").WriteString("Opcije", "valuta", "EUR");
+  ini::IniFile(dataDir() + "Opcije.ini").WriteString("Opcije", "sifPlPrenos", "22x");
+  TPocetna& w = start();
+  const struct {
+    int position;
+    int code;
+    bool creditSide;
+  } kinds[] = {{0, 0, true}, {1, 189, false}, {2, 0, true}};
+  for (const auto& k : kinds) {
+    w.Orders()->NalogVrste->setCurrentIndex(k.position);
+    bool seen = false;
+    editor = [&](TAddNalogPrenos& e) {
+      seen = true;
+      EXPECT_EQ(e.valuta->text(), "EUR");
+      EXPECT_EQ(e.sifra->Value(), k.code) << k.position;
+      EXPECT_FALSE(e.sifra->IsEmpty());
+      EXPECT_EQ(e.CreditSideVisible(), k.creditSide);
+      EXPECT_EQ(e.iznos->Value(), Money{});
+      EXPECT_TRUE(e.datum->IsNull() && e.d_valuta->IsNull());
+      EXPECT_FALSE(e.hitno->isChecked());
+      EXPECT_TRUE(e.pl1->text().isEmpty() && e.rn_1->text().isEmpty() && e.mod_1->text().isEmpty());
+      return int(QDialog::Rejected);
+    };
+    const int rows = orders()->model()->rowCount();
+    w.BitBtn10Click();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(orders()->model()->rowCount(), rows);  // closed: nothing changes
+    EXPECT_FALSE(AddNalogPrenos);                    // freed
+  }
+}
+
+TEST_F(OrdersCommands, NewOrderIsStoredAndAppendedWithTheNextNumber) {
+  for (int i = 0; i < 10; ++i) addOrder({});
+  TPocetna& w = start();
+  ASSERT_EQ(orders()->model()->rowCount(), 10);
+  selectRows(orders(), {2});
+  dialogs.answers = {ui::Result::Yes};
+  w.BitBtn11Click();
+  ASSERT_EQ(orders()->model()->rowCount(), 9);
+
+  editor = [](TAddNalogPrenos& e) {
+    e.pl1->setText("Novi");
+    e.pl3->setText("Beograd");
+    FillMinimal(e);
+    e.mod_1->SetEmpty();  // an emptied model stores 0
+    e.iznos->SetValue(Money::FromUnits(15000000));
+    e.datum->SetValue(dt::EncodeDate(2026, 3, 5));
+    return Ok(e);
+  };
+  w.BitBtn10Click();
+  ASSERT_EQ(orders()->model()->rowCount(), 10);
+  const int last = 9;
+  EXPECT_EQ(cell(orders(), last, 0), "10.");  // the same number as the last remaining row
+  EXPECT_EQ(cell(orders(), last - 1, 0), "10.");
+  EXPECT_EQ(cell(orders(), last, 1), "Novi - , Beograd");
+  EXPECT_EQ(cell(orders(), last, 3), "221");
+  EXPECT_EQ(cell(orders(), last, 4), "1.500,00");
+  EXPECT_EQ(cell(orders(), last, 5), "05.03.2026.");
+  EXPECT_EQ(cell(orders(), last, 6), "RSD");
+  EXPECT_FALSE(orders()->selectionModel()->isRowSelected(last, {}));
+  const int64_t id = w.Orders()->Model()->Row(last).id;
+  EXPECT_EQ(id, 11);
+  EXPECT_EQ(col(id, "mod_1"), "0");
+  EXPECT_EQ(col(id, "platilac"), "Novi\r\n\r\nBeograd\r\n");
+  EXPECT_EQ(col(id, "id_vrste"), "1");
+}
+
+TEST_F(OrdersCommands, EditRewritesTheOrderAndItsRow) {
+  Order cash;
+  cash.kind = 2;
+  cash.platilac = "a\r\nb\r\nc\r\nd\r\n";  // a fourth line is lost on saving
+  const int64_t id = addOrder(cash);
+  exec("update nalozi set rn_pr='840-123-45', mod_2=NULL, poz_2=NULL where id=" + std::to_string(id));
+  option("id_vrste", "1");
+  TPocetna& w = start();
+  ASSERT_EQ(orders()->model()->rowCount(), 1);
+  selectRows(orders(), {0});
+  orders()->setCurrentIndex(orders()->model()->index(0, 0));
+
+  editor = [](TAddNalogPrenos& e) {
+    EXPECT_FALSE(e.CreditSideVisible());
+    EXPECT_EQ(e.pl3->text(), "c");
+    EXPECT_EQ(e.sifra->Value(), 221);
+    EXPECT_EQ(e.rn_2->text(), "840-123-45");
+    e.sifra->SetValue(0);  // typed 0: NULL for a changed order
+    e.pl1->setText("Izmenjen");
+    FillMinimal(e);
+    e.iznos->SetValue(Money::FromUnits(12345000));
+    return Ok(e);
+  };
+  w.BitBtn12Click();
+  EXPECT_EQ(col(id, "sif_pl"), "null");
+  EXPECT_EQ(col(id, "platilac"), "Izmenjen\r\nb\r\nc\r\n");
+  EXPECT_EQ(col(id, "rn_pr"), "840-123-45");
+  EXPECT_EQ(col(id, "mod_2"), "0");
+  EXPECT_EQ(col(id, "poz_2"), "");
+  EXPECT_EQ(col(id, "id_vrste"), "2");
+  EXPECT_EQ(cell(orders(), 0, 0), "1.");
+  EXPECT_EQ(cell(orders(), 0, 1), "Izmenjen - b, c");
+  EXPECT_EQ(cell(orders(), 0, 3), "");
+  EXPECT_EQ(cell(orders(), 0, 4), "1.234,50");
+  EXPECT_TRUE(orders()->selectionModel()->isRowSelected(0, {}));
+  EXPECT_EQ(w.Orders()->Model()->Row(0).iznos, Money::FromUnits(12345000));
+
+  // Closed with Close: nothing is written.
+  editor = [](TAddNalogPrenos& e) {
+    e.pl1->setText("ne");
+    return int(QDialog::Rejected);
+  };
+  w.BitBtn12Click();
+  EXPECT_EQ(col(id, "platilac"), "Izmenjen\r\nb\r\nc\r\n");
+}
+
+TEST_F(OrdersCommands, SoftDeleteAsksThenMarksAndRemovesTheSelectedRows) {
+  for (int i = 0; i < 5; ++i) addOrder({});
+  TPocetna& w = start();
+  selectRows(orders(), {0, 2, 4});
+  dialogs.answers = {ui::Result::No};
+  w.BitBtn11Click();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].type, ui::MsgType::Warning);
+  EXPECT_EQ(dialogs.messages[0].caption, "Provera");
+  EXPECT_EQ(dialogs.messages[0].text, "Sigurno želite obrisati selektovane stavke?");
+  EXPECT_EQ(dialogs.messages[0].buttons, ui::Yes | ui::No);
+  EXPECT_EQ(orders()->model()->rowCount(), 5);
+  EXPECT_EQ(col(1, "obrisan"), "0");
+
+  dialogs.answers = {ui::Result::Yes};
+  w.BitBtn11Click();
+  EXPECT_EQ(column(orders(), 0), (std::vector<std::string>{"2.", "4."}));
+  EXPECT_FALSE(orders()->selectionModel()->hasSelection());
+  for (int64_t id = 1; id <= 5; ++id) EXPECT_EQ(col(id, "obrisan"), id % 2 ? "1" : "0") << id;
+
+  orders()->clearSelection();
+  w.BitBtn11Click();  // nothing selected: no question
+  EXPECT_EQ(dialogs.messages.size(), 2u);
+}
+
+TEST_F(OrdersCommands, DatabaseErrorReachesTheErrorBoxAndLeavesTheList) {
+  addOrder({});
+  exec("create trigger full before insert on nalozi begin select raise(abort, 'database or disk is full'); end");
+  exec("create trigger full2 before update on nalozi begin select raise(abort, 'database or disk is full'); end");
+  TPocetna& w = start();
+  editor = [](TAddNalogPrenos& e) {
+    FillMinimal(e);
+    return Ok(e);
+  };
+  w.Orders()->BitBtn10->click();
+  selectRows(orders(), {0});
+  dialogs.answers = {ui::Result::Yes};
+  w.Orders()->BitBtn11->click();
+  ASSERT_EQ(dialogs.messages.size(), 3u);
+  EXPECT_EQ(dialogs.messages[0].type, ui::MsgType::Error);
+  EXPECT_NE(dialogs.messages[0].text.find("database or disk is full"), std::string::npos);
+  EXPECT_NE(dialogs.messages[2].text.find("database or disk is full"), std::string::npos);
+  EXPECT_EQ(column(orders(), 0), std::vector<std::string>{"1."});
+  EXPECT_FALSE(AddNalogPrenos);
+}
+
+TEST_F(OrdersCommands, WholeOrderByKeyboardOnly) {
+  exec("insert into komitenti (naziv, adresa, mesto, br_rn, ptt) values "
+           "('Petar Petrović', 'Njegoševa 3', 'Beograd', '160-0000000012345-67', 11000),"
+           "('Elektrodistribucija', 'Masarikova 1', 'Novi Sad', '205-0000000000001-23', 21000)");
+  TPocetna& w = start();
+  ui::SetModalRunner({});  // the real modal loops, driven by keys
+  orders()->setFocus();
+  driving::ModalScript script;
+  auto keys = [](std::initializer_list<std::variant<int, const char*>> seq) {
+    for (const auto& k : seq) {
+      if (std::holds_alternative<int>(k))
+        driving::Press(std::get<int>(k));
+      else
+        driving::Type(U(std::get<const char*>(k)));
+    }
+  };
+  auto activate = [] { QApplication::setActiveWindow(QApplication::activeModalWidget()); };
+  // pl1 is empty: Enter moves on and opens the payer chooser.
+  script.Then(driving::ModalScript::When<TAddNalogPrenos>(), [&] {
+    activate();
+    keys({Qt::Key_Return});
+  });
+  script.Then(driving::ModalScript::When<TFindObj>(), [&] {
+    activate();
+    keys({"petar", Qt::Key_Return, Qt::Key_Return});
+  });
+  // pl2 has the focus: on to the purpose, then to pr1, whose Enter opens the recipient chooser.
+  script.Then(driving::ModalScript::When<TAddNalogPrenos>(), [&] {
+    activate();
+    keys({Qt::Key_Return, Qt::Key_Return, "Uplata po računu", Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
+          Qt::Key_Return});
+  });
+  script.Then(driving::ModalScript::When<TFindObj>(), [&] {
+    activate();
+    keys({"ELEKTRO", Qt::Key_Return, Qt::Key_Return});
+  });
+  // pr2 .. sifra (221 from the options) .. valuta .. iznos .. to OK.
+  script.Then(driving::ModalScript::When<TAddNalogPrenos>(), [&] {
+    activate();
+    keys({Qt::Key_Return, Qt::Key_Return, Qt::Key_Return, Qt::Key_Return, "1234,5", Qt::Key_Return,
+          Qt::Key_Return, "97", Qt::Key_Return, "12-345", Qt::Key_Return, Qt::Key_Return, Qt::Key_Return,
+          Qt::Key_Return, "Beograd", Qt::Key_Return, Qt::Key_Return, Qt::Key_Return, Qt::Key_Space,
+          Qt::Key_Return, Qt::Key_Return});
+  });
+  script.Start();
+  driving::Key(orders(), Qt::Key_Insert);
+  ASSERT_TRUE(script.Finished());
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text;
+
+  ASSERT_EQ(orders()->model()->rowCount(), 1);
+  const int64_t id = w.Orders()->Model()->Row(0).id;
+  const std::vector<std::pair<const char*, std::string>> expected = {
+      {"platilac", "Petar Petrović\r\nNjegoševa 3\r\n11000 Beograd\r\n"},
+      {"opis", "Uplata po računu\r\n\r\n\r\n"},
+      {"primalac", "Elektrodistribucija\r\nMasarikova 1\r\n21000 Novi Sad\r\n"},
+      {"sif_pl", "221"},
+      {"valuta", "RSD"},
+      {"iznos", "1234.5"},
+      {"rn_pl", "160-0000000012345-67"},
+      {"mod_1", "97"},
+      {"poz_1", "12-345"},
+      {"rn_pr", "205-0000000000001-23"},
+      {"mod_2", "0"},
+      {"poz_2", ""},
+      {"mesto", "Beograd"},
+      {"datum", "null"},
+      {"hitno", "1"},
+  };
+  for (const auto& [column, value] : expected) EXPECT_EQ(col(id, column), value) << column;
+  EXPECT_EQ(cell(orders(), 0, 4), "1.234,50");
+}
+
+}  // namespace
