@@ -65,7 +65,7 @@ class QtDialogs final : public DialogProvider {
   std::optional<QString> SaveFileName(QWidget* parent, const FileDialogSpec& spec) override {
     QFileDialog dlg(parent, spec.title, spec.directory, spec.filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
     if (!spec.defaultSuffix.isEmpty()) dlg.setDefaultSuffix(spec.defaultSuffix);
     if (!spec.fileName.isEmpty()) dlg.selectFile(spec.fileName);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;

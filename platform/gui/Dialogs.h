@@ -22,6 +22,7 @@ struct FileDialogSpec {
   QString fileName;   // proposed name
   QString filter;     // Qt filter text, e.g. "Excel (*.xls);;Svi (*)"
   QString defaultSuffix;
+  bool confirmOverwrite = true;  // save dialogs: ask before an existing file is replaced
 };
 
 class DialogProvider {
