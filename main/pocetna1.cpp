@@ -23,10 +23,15 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "ClientsTab.h"
 #include "DataStore.h"
+#include "DatePicker.h"
 #include "Options.h"
+#include "OrdersTab.h"
+#include "PaymentCodesTab.h"
 #include "SystemInfo.h"
 #include "VersionInfo.h"
+#include "Widgets.h"
 #include "gui/Dialogs.h"
 #include "ini/IniFile.h"
 #include "os/Clock.h"
@@ -36,9 +41,6 @@
 TPocetna* Pocetna = nullptr;
 
 namespace {
-
-QString U(const std::string& s) { return QString::fromStdString(s); }
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 // A choice keeps its selection when the stored position is not one of its items.
 void SelectIfValid(QComboBox* c, int position) {
@@ -50,11 +52,6 @@ QCheckBox* CheckLeft(const char* text, const char* name, QWidget* parent) {
   c->setObjectName(name);
   c->setLayoutDirection(Qt::RightToLeft);  // text on the left of the box
   return c;
-}
-
-void SetHint(QWidget* w, const char* hint) {
-  w->setToolTip(U(hint));
-  w->setStatusTip(U(hint));
 }
 
 QComboBox* Choice(const char* name, QWidget* parent, const QStringList& items = {}) {
@@ -70,17 +67,6 @@ QSpinBox* IntEdit(const char* name, QWidget* parent, int min, int max) {
   s->setObjectName(name);
   s->setRange(min, max);
   return s;
-}
-
-QDateTime ToQDateTime(TDateTime v) {
-  const dt::DateParts p = dt::Decode(v);
-  return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec));
-}
-
-TDateTime FromQDateTime(const QDateTime& d) {
-  dt::DateParts p{d.date().year(), d.date().month(), d.date().day(), d.time().hour(),
-                  d.time().minute(), d.time().second(), d.time().msec()};
-  return dt::EncodeDateTime(p);
 }
 
 }  // namespace
@@ -102,9 +88,17 @@ TPocetna::TPocetna() {
 
   Stranice = new QTabWidget(central);
   Stranice->setObjectName("Stranice");
-  Stranice->addTab(BuildClientsTab(), U("Komitenti       "));
-  Stranice->addTab(BuildPaymentCodesTab(), U("Šifre plaćanja      "));
-  Stranice->addTab(BuildOrdersTab(), U("Nalozi    "));
+  clients_ = new ClientsTab(*this);
+  paymentCodes_ = new PaymentCodesTab(*this);
+  orders_ = new OrdersTab(*this);
+  NalogVrste = orders_->NalogVrste;
+  NalogStatus = orders_->NalogStatus;
+  BezDatuma = orders_->BezDatuma;
+  DatumOd = orders_->DatumOd;
+  DatumDo = orders_->DatumDo;
+  Stranice->addTab(clients_, U("Komitenti       "));
+  Stranice->addTab(paymentCodes_, U("Šifre plaćanja      "));
+  Stranice->addTab(orders_, U("Nalozi    "));
   Stranice->addTab(BuildOptionsTab(), U("Opcije    "));
   Stranice->addTab(BuildInfoTab(), U("Info"));
   Stranice->setCurrentIndex(2);
@@ -120,7 +114,7 @@ TPocetna::TPocetna() {
     move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 
   connect(Stranice, &QTabWidget::currentChanged, this, [this] {
-    if (firstShown_) StraniceChange();
+    if (firstShown_) Guarded([this] { StraniceChange(); });
   });
   connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
 }
@@ -180,50 +174,6 @@ void TPocetna::BuildHeader(QWidget* central) {
   grid->addWidget(SpeedButton5, 0, 2, Qt::AlignTop | Qt::AlignRight);
   grid->addWidget(Label2, 1, 1, 1, 2);
   grid->setColumnStretch(0, 1);
-}
-
-QWidget* TPocetna::BuildClientsTab() {
-  auto* w = new QWidget;
-  w->setObjectName("TabKomitenti");
-  return w;
-}
-
-QWidget* TPocetna::BuildPaymentCodesTab() {
-  auto* w = new QWidget;
-  w->setObjectName("TabSifrePlacanja");
-  return w;
-}
-
-QWidget* TPocetna::BuildOrdersTab() {
-  auto* w = new QWidget;
-  w->setObjectName("TabNalozi");
-  auto* row = new QHBoxLayout;
-  NalogVrste = Choice("NalogVrste", w);
-  NalogStatus = Choice("NalogStatus", w);
-  BezDatuma = new QCheckBox(U("Prikaz naloga bez datuma"), w);
-  BezDatuma->setObjectName("BezDatuma");
-  DatumOd = new QDateTimeEdit(w);
-  DatumOd->setObjectName("DatumOd");
-  DatumOd->setDisplayFormat("dd.MM.yyyy.");
-  DatumOd->setCalendarPopup(true);
-  DatumDo = new QDateTimeEdit(w);
-  DatumDo->setObjectName("DatumDo");
-  DatumDo->setDisplayFormat("dd.MM.yyyy.");
-  DatumDo->setCalendarPopup(true);
-  row->addWidget(NalogVrste);
-  row->addWidget(NalogStatus);
-  row->addWidget(BezDatuma);
-  row->addWidget(DatumOd);
-  row->addWidget(DatumDo);
-  row->addStretch(1);
-  auto* lay = new QVBoxLayout(w);
-  lay->addLayout(row);
-  lay->addStretch(1);
-  connect(BezDatuma, &QCheckBox::toggled, this, [this] { BezDatumaChange(); });
-  connect(NalogVrste, &QComboBox::currentIndexChanged, this, [this] {
-    if (firstShown_) NalogVrsteChange();
-  });
-  return w;
 }
 
 QWidget* TPocetna::BuildOptionsTab() {
@@ -663,59 +613,6 @@ void TPocetna::LoadLastBackupInfo() {
 }
 
 // ------------------------------------------------------------------ lists
-
-void TPocetna::LoadOrderKinds() {
-  Upit.Close();
-  Upit.SQL.Clear();
-  Upit.SQL.Add("select * from nalozi_vrste");
-  Upit.Open();
-  NalogVrste->blockSignals(true);
-  NalogVrste->clear();
-  for (Upit.First(); !Upit.Eof(); Upit.Next())
-    NalogVrste->addItem(U(Upit.FieldByName("naziv").AsString()),
-                        QVariant::fromValue<qlonglong>(Upit.FieldByName("id").AsInteger()));
-  Upit.Close();
-  NalogVrste->setCurrentIndex(rememberedKind_ >= 0 && rememberedKind_ < NalogVrste->count() ? rememberedKind_ : -1);
-  NalogVrste->blockSignals(false);
-}
-
-void TPocetna::LoadOrderStatuses() {
-  const int print = OpcijeOnPrintStatus->currentIndex();
-  const int exportPos = OpcijeOnExportStatus->currentIndex();
-  Upit.Close();
-  Upit.SQL.Clear();
-  Upit.SQL.Add("select * from statusi");
-  Upit.Open();
-  QComboBox* boxes[] = {NalogStatus, OpcijeOnPrintStatus, OpcijeOnExportStatus};
-  for (auto* b : boxes) {
-    b->blockSignals(true);
-    b->clear();
-  }
-  for (Upit.First(); !Upit.Eof(); Upit.Next()) {
-    const QString name = U(Upit.FieldByName("naziv").AsString());
-    const auto id = QVariant::fromValue<qlonglong>(Upit.FieldByName("id").AsInteger());
-    for (auto* b : boxes) b->addItem(name, id);
-  }
-  Upit.Close();
-  const int n = NalogStatus->count();
-  OpcijeOnPrintStatus->setCurrentIndex(print >= 0 && print < n ? print : (n ? 0 : -1));
-  OpcijeOnExportStatus->setCurrentIndex(exportPos >= 0 && exportPos < n ? exportPos : (n ? 0 : -1));
-  NalogStatus->setCurrentIndex(-1);
-  for (auto* b : boxes) b->blockSignals(false);
-}
-
-// The register lists are filled by their tabs' code; until it lands these are empty.
-void TPocetna::LoadClientsList() {}
-void TPocetna::LoadPaymentCodesList() {}
-void TPocetna::LoadOrdersList() {}
-void TPocetna::UpdateSelectionSummary() {}
-void TPocetna::NalogVrsteChange() {}
-
-void TPocetna::BezDatumaChange() {
-  DatumDo->setEnabled(!BezDatuma->isChecked());
-  DatumOd->setEnabled(!BezDatuma->isChecked());
-  NalogVrsteChange();
-}
 
 TDateTime TPocetna::DatumOdValue() const { return FromQDateTime(DatumOd->dateTime()); }
 TDateTime TPocetna::DatumDoValue() const { return FromQDateTime(DatumDo->dateTime()); }

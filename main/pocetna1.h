@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "db/Sql.h"
 #include "os/DateTime.h"
@@ -22,6 +23,9 @@ class QSpinBox;
 class QStatusBar;
 class QTabWidget;
 class QToolButton;
+class ClientsTab;
+class OrdersTab;
+class PaymentCodesTab;
 
 class TPocetna : public QMainWindow {
   Q_OBJECT
@@ -53,7 +57,12 @@ class TPocetna : public QMainWindow {
   void RecordLastBackup(const std::string& fileName);
   void LoadLastBackupInfo();
 
-  // Lists of the register tabs.
+  // The register tabs; commands reach their lists through these.
+  OrdersTab* Orders() const { return orders_; }
+  ClientsTab* Clients() const { return clients_; }
+  PaymentCodesTab* PaymentCodes() const { return paymentCodes_; }
+
+  // Lists of the register tabs and their filters.
   void LoadOrderKinds();
   void LoadOrderStatuses();
   void LoadClientsList();
@@ -62,6 +71,88 @@ class TPocetna : public QMainWindow {
   void UpdateSelectionSummary();
   void NalogVrsteChange();
   void BezDatumaChange();
+  void FindPlatiocaChange();
+  void SpeedButton2Click();
+  void SpeedButton3Click();
+  void SpeedButton4Click();
+
+  // Events of the lists. The key handlers return true for a key they handled.
+  void ListaNalogPrenosClick();
+  void ListaNalogPrenosKeyUp();
+  void ListaNalogPrenosMouseUp();
+  void ListaNalogPrenosDblClick();
+  bool ListaNalogPrenosKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  void ListaNalogPrenosColumnClick(int column);
+  bool ListaPlatiocaKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  void ListaPlatiocaDblClick();
+  bool ListaSifPlKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  void ListaSifPlDblClick();
+  void PopupMenu1Popup();
+  void MenuItem9Click();  // "Selektuj sve"
+
+  // Commands of other modules; until they arrive they do nothing
+  // (pocetna1Pending.cpp).
+  // Orders: new, delete, edit, and the editor of a kind.
+  void BitBtn10Click();
+  void BitBtn11Click();
+  void BitBtn12Click();
+  void CreateOrderEditor(int kindId);
+  // Popup corrections, status changes, e-banking export, Excel and envelope files.
+  void MenuItem2Click();
+  void MenuItem12Click();
+  void MenuItem3Click();
+  void MenuItem1Click();
+  void MenuItem4Click();
+  void MenuItem5Click();
+  void MenuItem20Click();
+  void MenuItem21Click();
+  void MenuItem17Click();
+  void MenuItem18Click();
+  void MenuItem19Click();
+  void MenuItem22Click();
+  void MenuItem24Click();
+  void MenuItem25Click();
+  void MenuItem30Click();
+  void MenuItem31Click();
+  void MenuItem26Click();
+  void MenuItem27Click();
+  void MenuItem44Click(int format);  // the item's Tag: format 0 to 9
+  void ExportSelectedOrders(const std::string& fileName, int format);
+  void MenuItem7Click();
+  void BitBtn4Click();
+  void MenuItem16Click();
+  void MenuItem41Click();
+  void MenuItem42Click();
+  void MenuItem35Click();
+  void MenuItem36Click();
+  void MenuItem37Click();
+  void ExportEnvelopeAddresses();
+  // Printing.
+  void BitBtn13Click();
+  void MenuItem14Click();
+  void PrintSelectedOrders(int copies);
+  void PrintTextLines(const std::vector<std::string>& lines);
+  // Clients, codes, clients from orders, copies, duplicates, templates.
+  void BitBtn1Click();
+  void BitBtn2Click();
+  void BitBtn3Click();
+  void BitBtn7Click();
+  void BitBtn8Click();
+  void BitBtn9Click();
+  void MenuItem13Click();
+  void MenuItem28Click();
+  void CopySelectedOrdersToPreparation();
+  void MenuItem40Click();
+  void MenuItem34Click();
+  void MenuItem38Click();
+  void MenuItem39Click();
+  void SaveSelectedOrdersToTemplate(int templateId, const std::string& name);
+  void BitBtn14Click();
+  // Backup controls of the options tab.
+  void ChooseBackupDirectoryClick();
+  void BackupRetentionChange();
+  void BackupNowClick();
+  void RestoreBackupClick();
 
   // Database.
   db::Connection Konekcija;
@@ -79,7 +170,7 @@ class TPocetna : public QMainWindow {
   QTabWidget* Stranice = nullptr;
   QStatusBar* StatusBar1 = nullptr;
 
-  // Orders tab filters used at start.
+  // Orders tab filters used at start (the tab's own controls).
   QComboBox* NalogVrste = nullptr;
   QComboBox* NalogStatus = nullptr;
   QCheckBox* BezDatuma = nullptr;
@@ -135,13 +226,13 @@ class TPocetna : public QMainWindow {
 
  private:
   void BuildHeader(QWidget* central);
-  QWidget* BuildClientsTab();
-  QWidget* BuildPaymentCodesTab();
-  QWidget* BuildOrdersTab();
   QWidget* BuildOptionsTab();
   QWidget* BuildInfoTab();
   void ApplyOptions();
 
+  OrdersTab* orders_ = nullptr;
+  ClientsTab* clients_ = nullptr;
+  PaymentCodesTab* paymentCodes_ = nullptr;
   bool firstShown_ = false;
   int rememberedKind_ = 0;
   int rememberedStatus_ = 0;

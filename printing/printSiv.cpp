@@ -229,6 +229,22 @@ void PrintMatrixLayoutB(const TNalogSivlek& job, const TLetterTables& tables) {
   SaveAndSend(job, BuildMatrixLayoutB(job, tables));
 }
 
+int PrintOrdersMatrix(db::Query& orders, int copies, int kindPosition, const std::string& printerName,
+                      int32_t printerIndex, const TLetterTables& tables) {
+  TNalogSivlek job;
+  job.stampac = printerName;
+  job.stampacIndex = printerIndex;
+  int sent = 0;
+  for (orders.First(); !orders.Eof(); orders.Next())
+    for (int copy = 1; copy <= copies; ++copy) {
+      FillNalogSivlek(job, orders);
+      if (kindPosition == 2) PrintMatrixLayoutB(job, tables);
+      else PrintMatrixLayoutA(job, tables);
+      ++sent;
+    }
+  return sent;
+}
+
 void SendRawToPrinter(const TNalogSivlek& job, const std::string& bytes) {
   printer::TPrinter& p = printer::Printer();
   const int previous = p.PrinterIndex();

@@ -65,6 +65,12 @@ std::string BuildMatrixLayoutB(const TNalogSivlek& job, const TLetterTables& tab
 void PrintMatrixLayoutA(const TNalogSivlek& job, const TLetterTables& tables);
 void PrintMatrixLayoutB(const TNalogSivlek& job, const TLetterTables& tables);
 
+// The dot-matrix path of the print command: for every order of the query,
+// first to last, and every copy (none below 1), one job through layout B for
+// the third order kind (kind position 2), else layout A. Returns the jobs sent.
+int PrintOrdersMatrix(db::Query& orders, int copies, int kindPosition, const std::string& printerName,
+                      int32_t printerIndex, const TLetterTables& tables);
+
 // Sends the bytes as one raw document to the printer at job.stampacIndex; the
 // printer object's current printer and raw mode are as before on every path.
 void SendRawToPrinter(const TNalogSivlek& job, const std::string& bytes);

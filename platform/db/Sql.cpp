@@ -346,6 +346,49 @@ void Query::Open() {
   active_ = true;
 }
 
+int RowView::Column(std::string_view name) const {
+  for (size_t i = 0; i < names_.size(); ++i)
+    if (ascii::EqualsIgnoringCase(names_[i], name)) return static_cast<int>(i);
+  throw SqlError("Polje \"" + std::string(name) + "\" ne postoji.");
+}
+
+std::string_view RowView::Text(int c) const {
+  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
+  if (!t) return {};
+  return {t, static_cast<size_t>(sqlite3_column_bytes(st_, c))};
+}
+
+Value RowView::ValueAt(int c) const {
+  switch (sqlite3_column_type(st_, c)) {
+    case SQLITE_INTEGER: return Value::Integer(sqlite3_column_int64(st_, c));
+    case SQLITE_FLOAT: return Value::Real(sqlite3_column_double(st_, c));
+    case SQLITE_TEXT: return Value::Text(std::string(Text(c)));
+    case SQLITE_BLOB: {
+      const auto* b = static_cast<const char*>(sqlite3_column_blob(st_, c));
+      return Value::Blob(std::string(b ? b : "", static_cast<size_t>(sqlite3_column_bytes(st_, c))));
+    }
+    default: return Value::Null();
+  }
+}
+
+void Query::ForEachRow(const std::function<void(const RowView&)>& onRow) {
+  Close();
+  sqlite3_stmt* st = Prepared();
+  tr_.StartIfNeeded();
+  BindAll(st);
+  struct ResetOnExit {
+    sqlite3_stmt* st;
+    ~ResetOnExit() { sqlite3_reset(st); }
+  } reset{st};
+  const int cols = sqlite3_column_count(st);
+  std::vector<std::string> names;
+  for (int c = 0; c < cols; ++c) names.emplace_back(sqlite3_column_name(st, c));
+  const RowView row(st, names);
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) onRow(row);
+  if (rc != SQLITE_DONE) Fail(rc);
+}
+
 void Query::Close() {
   rows_.clear();
   columns_.clear();

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -140,6 +141,26 @@ class Field {
   const Value* v_;
 };
 
+// The row a statement stands on while Query::ForEachRow steps it; valid only
+// inside the callback. Texts point into SQLite's own buffers.
+class RowView {
+ public:
+  RowView(sqlite3_stmt* st, const std::vector<std::string>& names) : st_(st), names_(names) {}
+  int ColumnCount() const { return static_cast<int>(names_.size()); }
+  // Position of a column by name (case-insensitive); throws when there is none.
+  int Column(std::string_view name) const;
+  const std::string& Name(int c) const { return names_.at(static_cast<size_t>(c)); }
+  bool IsNull(int c) const { return sqlite3_column_type(st_, c) == SQLITE_NULL; }
+  // The column as SQLite's text (NULL empty), without a copy.
+  std::string_view Text(int c) const;
+  // A copy of the value, for the conversions of Field.
+  Value ValueAt(int c) const;
+
+ private:
+  sqlite3_stmt* st_;
+  const std::vector<std::string>& names_;
+};
+
 class Query {
  public:
   explicit Query(Transaction& t);
@@ -162,6 +183,11 @@ class Query {
 
   void ExecSQL();  // a statement that returns no rows
   void Open();     // runs and fetches all rows; the cursor is on the first
+  // Runs the statement and hands each result row to onRow as it is stepped,
+  // keeping none: for lists that read a few columns into rows of their own.
+  // Leaves the query closed; errors (also those of onRow) are rethrown after
+  // the statement was reset.
+  void ForEachRow(const std::function<void(const RowView&)>& onRow);
   void Close();
   bool Active() const { return active_; }
   int64_t RowsAffected() const { return rowsAffected_; }

@@ -41,9 +41,11 @@ class ScriptedDialogs : public ui::DialogProvider {
 
  private:
   static std::optional<QString> Pop(std::deque<std::optional<QString>>& q) {
-    if (q.empty()) return std::nullopt;
-    auto v = q.front();
-    q.pop_front();
+    std::optional<QString> v;
+    if (!q.empty()) {
+      if (q.front()) v.emplace(*q.front());
+      q.pop_front();
+    }
     return v;
   }
 };

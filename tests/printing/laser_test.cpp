@@ -29,21 +29,8 @@ const char* kSmall = R"(<report>
   </page>
 </report>)";
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  if (FILE* f = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-    pclose(f);
-  }
-  return out;
-}
-
-int PdfPages(const std::string& pdf) {
-  const std::string info = Shell("pdfinfo '" + pdf + "'");
-  const size_t at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
+using testing_support::PdfPageCount;
+using testing_support::ShellOutput;
 
 // Every QR symbol zbar finds on the picture, as raw bytes.
 std::vector<std::string> DecodeAll(const QImage& picture) {
@@ -226,14 +213,14 @@ TEST_F(Laser, FormsToPdfCarryTheFieldsAndReadableCodes) {
       ASSERT_TRUE(r.PrepareReport());
       const std::string pdf = orders.dir.file("form.pdf");
       report::PrintPrepared(r, "", pdf, "1-" + std::to_string(r.PreparedPageCount()), 1);
-      ASSERT_EQ(PdfPages(pdf), layout == 0 ? 3 : 1);
+      ASSERT_EQ(PdfPageCount(pdf), layout == 0 ? 3 : 1);
       // To look at the forms: DUVADIZ_KEEP_PDF=<folder>.
       if (const std::string keep = os::GetEnv("DUVADIZ_KEEP_PDF"); !keep.empty())
         os::WriteFile(os::IncludeTrailingDelimiter(keep) + "form-" + std::to_string(kind) + "-" +
                           std::to_string(layout) + ".pdf",
                       os::ReadFile(pdf));
 
-      const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
+      const std::string text = ShellOutput("pdftotext -layout '" + pdf + "' -");
       for (const char* field :
            {kind == 0 ? "NALOG ZA PRENOS" : "NALOG ZA UPLATU", "Firma d.o.o.", "21000 Novi Sad",
             "JP Vodovod", "Ђорђе Ђукић", "ЈП Електропривреда Србије", "Цара Лазара 12",
@@ -249,8 +236,8 @@ TEST_F(Laser, FormsToPdfCarryTheFieldsAndReadableCodes) {
       }
 
       std::vector<std::string> decoded;
-      Shell("pdftoppm -r 300 -png '" + pdf + "' '" + orders.dir.file("page") + "'");
-      for (int page = 1; page <= PdfPages(pdf); ++page) {
+      ShellOutput("pdftoppm -r 300 -png '" + pdf + "' '" + orders.dir.file("page") + "'");
+      for (int page = 1; page <= PdfPageCount(pdf); ++page) {
         char name[32];
         std::snprintf(name, sizeof name, "page-%d.png", page);
         const QImage img(QString::fromStdString(orders.dir.file(name)));

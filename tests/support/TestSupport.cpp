@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -41,6 +42,23 @@ std::string TestDataDir() { return os::IncludeTrailingDelimiter(DUVADIZ_TEST_DAT
 OpenDb::OpenDb(const std::string& path) {
   conn.DatabaseName = path;
   conn.Open();
+}
+
+std::string ShellOutput(const std::string& command) {
+  std::string out;
+  if (FILE* f = popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    pclose(f);
+  }
+  return out;
+}
+
+int PdfPageCount(const std::string& path) {
+  if (!os::FileExists(path)) return -1;
+  const std::string info = ShellOutput("pdfinfo '" + path + "' 2>/dev/null");
+  const size_t at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
 }  // namespace testing_support

@@ -37,4 +37,9 @@ struct OpenDb {
   void exec(const std::string& sql) { db::Execute(tr, sql); }
 };
 
+// Output of a shell command (stdout only).
+std::string ShellOutput(const std::string& command);
+// Number of pages of a PDF file (pdfinfo); -1 when it is missing or unreadable.
+int PdfPageCount(const std::string& path);
+
 }  // namespace testing_support

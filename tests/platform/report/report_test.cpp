@@ -186,13 +186,7 @@ TEST_F(ReportTemplate, PdfHoldsChosenPagesAndCopies) {
   ASSERT_TRUE(r.PrepareReport());
   const std::string pdf = dir.file("out.pdf");
   report::PrintPrepared(r, "", pdf, "2", 3);
-  const std::string cmd = "pdfinfo '" + pdf + "' | grep '^Pages:'";
-  FILE* f = popen(cmd.c_str(), "r");
-  ASSERT_NE(f, nullptr);
-  char buf[128] = {};
-  ASSERT_NE(fgets(buf, sizeof buf, f), nullptr);
-  pclose(f);
-  EXPECT_EQ(std::atoi(buf + 6), 3);
+  EXPECT_EQ(testing_support::PdfPageCount(pdf), 3);
   const std::string txt = dir.file("out.txt");
   ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()), 0);
   const std::string text = os::ReadFile(txt);

@@ -113,5 +113,20 @@ for i in $(seq 0 255); do printf "\\$(printf %03o "$i")"; done > "$T/expected-2"
 wait_for 20 test -f "$T/listener/job-2" || fail "job 2 did not reach the printer"
 cmp "$T/expected-2" "$T/listener/job-2" || fail "job 2 bytes differ"
 
+# 3. Three orders, two copies: six jobs, each order twice in a row, and
+#    "rorizer.txt" holds the last one.
+mkdir -p "$T/orders"
+"$TOOL" orders DUVADIZ_Matricni "$T/orders/" || fail "orders"
+wait_for 30 test -f "$T/listener/job-8" || fail "six order jobs did not reach the printer"
+for n in 3 5 7; do
+  cmp "$T/listener/job-$n" "$T/listener/job-$((n + 1))" || fail "copies $n and $((n + 1)) differ"
+done
+cmp -s "$T/listener/job-3" "$T/listener/job-5" && fail "orders 1 and 2 printed the same"
+grep -q "Platilac 1" "$T/listener/job-3" || fail "job 3 is not order 1"
+grep -q "Platilac 3" "$T/listener/job-7" || fail "job 7 is not order 3"
+head -c -2 "$T/orders/rorizer.txt" | cmp - "$T/listener/job-8" || fail "rorizer.txt is not the last job"
+sleep 1
+[ -f "$T/listener/job-9" ] && fail "more than six order jobs"
+
 echo "PASS: raw jobs reached the CUPS queue byte for byte"
 exit 0

@@ -6,6 +6,10 @@
 //                                       the queue, through PrintMatrixLayoutA,
 //                                       with <dir> as the program's folder
 //   rawjob_tool raw <queue> <file>      the file's bytes as one raw job
+//   rawjob_tool orders <queue> <dir>    three orders, two copies each, through
+//                                       the print command's dot-matrix path,
+//                                       with a database and the program's
+//                                       folder in <dir>
 // The queue is looked up by name in the printer list; the job goes by its
 // position, as the options store it.
 #include <arpa/inet.h>
@@ -19,6 +23,7 @@
 #include <string>
 
 #include "Money.h"
+#include "TestSupport.h"
 #include "os/Files.h"
 #include "printSiv.h"
 #include "printer/RawPrinter.h"
@@ -59,6 +64,28 @@ int IndexOf(const std::string& queue) {
     return -2;
   }
   return static_cast<int>(it - list.begin());
+}
+
+int PrintOrders(const std::string& queue, const std::string& dir) {
+  os::SetProgramDir(dir);
+  testing_support::CreateDatabase(dir + "baza.db");
+  testing_support::OpenDb db(dir + "baza.db");
+  for (int id = 1; id <= 3; ++id)
+    db.exec("INSERT INTO nalozi (id, id_vrste, platilac, primalac, opis, valuta, iznos, sif_pl, rn_pl, "
+            "rn_pr, mod_1, mod_2, hitno) VALUES (" + std::to_string(id) + ", 1, 'Platilac " +
+            std::to_string(id) + "\r\nUlica\r\nMesto', 'Primalac', 'Svrha', 'RSD', " +
+            std::to_string(id * 100) + ", 221, '160-1', '170-2', 0, 0, 0)");
+  db::Query q(db.tr);
+  q.SQL.Add("select * from nalozi S where id in (1,2,3)");
+  q.Open();
+  const int index = IndexOf(queue);
+  if (index < 0) return 1;
+  try {
+    return printSiv::PrintOrdersMatrix(q, 2, 0, queue, index, {}) == 6 ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "orders failed: %s\n", e.what());
+    return 1;
+  }
 }
 
 int Send(const std::string& mode, const std::string& queue, const std::string& arg) {
@@ -111,6 +138,8 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "listen" && argc == 3) return Listen(os::IncludeTrailingDelimiter(argv[2]));
   if ((mode == "print" || mode == "raw") && argc == 4) return Send(mode, argv[2], argv[3]);
-  std::fprintf(stderr, "usage: rawjob_tool listen <dir> | print <queue> <dir> | raw <queue> <file>\n");
+  if (mode == "orders" && argc == 4) return PrintOrders(argv[2], os::IncludeTrailingDelimiter(argv[3]));
+  std::fprintf(stderr,
+               "usage: rawjob_tool listen <dir> | print <queue> <dir> | raw <queue> <file> | orders <queue> <dir>\n");
   return 2;
 }

@@ -1,0 +1,45 @@
+#include "DatePicker.h"
+
+#include <QRegularExpression>
+
+TDatePicker::TDatePicker(QWidget* parent) : QDateTimeEdit(parent) {
+  setDisplayFormat(PickerDateFormat(QLocale::system()));
+  setCalendarPopup(true);
+  setDateRange(QDate(1752, 10, 1), QDate(9999, 12, 31));
+  // Lets an unfinished text reach fixup, where a short year is written out.
+  setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+}
+
+void TDatePicker::fixup(QString& input) const {
+  input = ExpandYearInText(input, displayFormat());
+  QDateTimeEdit::fixup(input);
+}
+
+QString PickerDateFormat(const QLocale& locale) {
+  QString f = locale.dateFormat(QLocale::ShortFormat);
+  f.replace(QRegularExpression("d+"), "dd");
+  f.replace(QRegularExpression("M+"), "MM");
+  f.replace(QRegularExpression("y+"), "yyyy");
+  // Names of days or months have no place in a numeric picker.
+  if (!f.contains("dd") || !f.contains("MM") || !f.contains("yyyy")) f = "dd.MM.yyyy.";
+  return f;
+}
+
+int ExpandTwoDigitYear(int year) { return year <= 40 ? 2000 + year : 1900 + year; }
+
+QString ExpandYearInText(const QString& text, const QString& format) {
+  // Position of the year among the format's numeric sections.
+  static const QRegularExpression sections("d+|M+|y+");
+  int yearSection = -1, n = 0;
+  for (auto it = sections.globalMatch(format); it.hasNext(); ++n)
+    if (it.next().captured().startsWith('y')) yearSection = n;
+  static const QRegularExpression digits("\\d+");
+  QList<QRegularExpressionMatch> parts;
+  for (auto it = digits.globalMatch(text); it.hasNext();) parts.push_back(it.next());
+  if (yearSection < 0 || parts.size() != n) return text;
+  const QRegularExpressionMatch& y = parts[yearSection];
+  if (y.capturedLength() > 2) return text;
+  QString out = text;
+  out.replace(y.capturedStart(), y.capturedLength(), QString::number(ExpandTwoDigitYear(y.captured().toInt())));
+  return out;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The date pickers of the orders filter: dates only, a drop-down calendar,
+// leading zeros in the system's date order, 1 October 1752 to 31 December
+// 9999, and a typed two-digit year read as 1941 to 2040.
+#include <QDateTimeEdit>
+#include <QLocale>
+
+class TDatePicker : public QDateTimeEdit {
+  Q_OBJECT
+ public:
+  explicit TDatePicker(QWidget* parent = nullptr);
+
+ protected:
+  void fixup(QString& input) const override;
+};
+
+// The locale's short date format with two-digit days and months and four-digit years.
+QString PickerDateFormat(const QLocale& locale);
+// 41..99 -> 1941..1999, 0..40 -> 2000..2040.
+int ExpandTwoDigitYear(int year);
+// The picker's text with a one- or two-digit year written out in full;
+// other texts stay as they are.
+QString ExpandYearInText(const QString& text, const QString& format);

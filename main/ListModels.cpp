@@ -1,0 +1,290 @@
+#include "ListModels.h"
+
+#include <QItemSelectionModel>
+#include <algorithm>
+
+#include "Display.h"
+#include "ListQueries.h"
+#include "os/AsciiText.h"
+
+RowTableModel::RowTableModel(std::vector<ListColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), columns_(std::move(columns)) {}
+
+int RowTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
+
+int RowTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant RowTableModel::data(const QModelIndex& index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+  switch (role) {
+    case Qt::DisplayRole: return QString::fromStdString(Text(index.row(), index.column()));
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(columns_[static_cast<size_t>(index.column())].alignment | Qt::AlignVCenter);
+    default: return {};
+  }
+}
+
+QVariant RowTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns_.size()))
+    return {};
+  switch (role) {
+    case Qt::DisplayRole: return QString::fromUtf8(columns_[static_cast<size_t>(section)].caption);
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(columns_[static_cast<size_t>(section)].alignment | Qt::AlignVCenter);
+    default: return {};
+  }
+}
+
+Qt::ItemFlags RowTableModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+std::vector<char> RowTableModel::SelectedMask(const QItemSelectionModel* selection) const {
+  std::vector<char> mask(static_cast<size_t>(Count()), 0);
+  if (!selection) return mask;
+  for (const QItemSelectionRange& r : selection->selection()) {
+    if (r.model() != this || !r.isValid()) continue;
+    std::fill(mask.begin() + r.top(), mask.begin() + r.bottom() + 1, 1);
+  }
+  return mask;
+}
+
+// ---------------------------------------------------------------- orders
+
+namespace {
+
+constexpr auto kLeft = Qt::AlignLeft;
+
+db::Field FieldOf(const db::RowView& r, int c, db::Value& holder) {
+  holder = r.ValueAt(c);
+  return db::Field(r.Name(c), &holder);
+}
+
+std::string NumberCaption(int n) { return std::to_string(n) + "."; }
+
+}  // namespace
+
+std::string PartyText(std::string_view stored) {
+  std::vector<std::string> lines;
+  SetThreeLineText(lines, stored);
+  std::string out;
+  out.reserve(lines[0].size() + lines[1].size() + lines[2].size() + 5);
+  out.append(lines[0]).append(" - ").append(lines[1]).append(", ").append(lines[2]);
+  return out;
+}
+
+TNalozi MakeOrderRow(int64_t id, Money iznos, std::string valuta, int broj, std::string_view platilac,
+                     std::string_view primalac, int64_t sifPl, std::optional<TDateTime> datum) {
+  TNalozi row;
+  row.iznos = RoundMoney(iznos);
+  row.valuta = std::move(valuta);
+  row.id = id;
+  row.broj = broj;
+  row.platilac = PartyText(platilac);
+  row.primalac = PartyText(primalac);
+  if (sifPl != 0) row.sifPl = std::to_string(sifPl);
+  if (datum) row.datum = FormatDate(*datum);
+  return row;
+}
+
+std::string OrderColumnText(const TNalozi& row, int column) {
+  switch (column) {
+    case kColBr: return NumberCaption(row.broj);
+    case kColPlatilac: return row.platilac;
+    case kColPrimalac: return row.primalac;
+    case kColSifPl: return row.sifPl;
+    case kColIznos: return FormatAmount(row.iznos);
+    case kColDatum: return row.datum;
+    case kColVal: return row.valuta;
+    default: return {};
+  }
+}
+
+std::string SelectionSummaryText(std::span<const TNalozi> rows, std::span<const char> selected) {
+  TMoneyTotals totals;
+  size_t count = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const bool sel = i < selected.size() && selected[i];
+    count += sel ? 1 : 0;
+    totals.Add(rows[i].valuta, rows[i].iznos, sel);
+  }
+  return "Izabrano naloga: " + std::to_string(count) + "/" + std::to_string(rows.size()) +
+         "    Iznos (izabrano / ukupno): " + totals.Summary();
+}
+
+OrdersModel::OrdersModel(QObject* parent)
+    : RowTableModel({{"Br.", 40, kLeft},
+                     {"PLATILAC", 225, kLeft},
+                     {"PRIMALAC", 225, kLeft},
+                     {"ŠIF.PL.", 0, Qt::AlignHCenter},
+                     {"IZNOS", 80, Qt::AlignRight},
+                     {"DATUM", 80, Qt::AlignHCenter},
+                     {"VAL", 35, kLeft}},
+                    parent) {}
+
+std::string OrdersModel::Text(int row, int column) const { return OrderColumnText(Row(row), column); }
+
+void OrdersModel::RowChanged(int row) {
+  emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void OrdersModel::AppendRow(TNalozi row) {
+  const int n = Count();
+  if (row.broj == 0) row.broj = n + 1;
+  beginInsertRows({}, n, n);
+  rows_.push_back(std::move(row));
+  endInsertRows();
+}
+
+void OrdersModel::RemoveRows(std::vector<int> rows) {
+  std::sort(rows.begin(), rows.end(), std::greater<>());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  size_t i = 0;
+  while (i < rows.size()) {
+    // One block of neighbouring rows at a time, from the bottom up.
+    const int last = rows[i];
+    int first = last;
+    while (i + 1 < rows.size() && rows[i + 1] == first - 1) first = rows[++i];
+    ++i;
+    if (first < 0 || last >= Count()) continue;
+    beginRemoveRows({}, first, last);
+    rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+    endRemoveRows();
+  }
+}
+
+int OrdersModel::RowOfId(int64_t id) const {
+  for (size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i].id == id) return static_cast<int>(i);
+  return -1;
+}
+
+void OrdersModel::Load(db::Query& query) {
+  Bulk bulk(*this);
+  rows_.clear();
+  struct Cols {
+    int id, iznos, valuta, platilac, primalac, sifPl, datum;
+  };
+  std::optional<Cols> c;
+  db::Value idValue, amount, code, date;
+  query.ForEachRow([&](const db::RowView& r) {
+    if (!c)
+      c = Cols{r.Column("id"),       r.Column("iznos"),  r.Column("valuta"), r.Column("platilac"),
+               r.Column("primalac"), r.Column("sif_pl"), r.Column("datum")};
+    const int64_t id = FieldOf(r, c->id, idValue).AsInteger();
+    const Money iznos = StoredAmount(FieldOf(r, c->iznos, amount));
+    const int64_t sifPl = FieldOf(r, c->sifPl, code).AsInteger();
+    const db::Field d = FieldOf(r, c->datum, date);
+    rows_.push_back(MakeOrderRow(id, iznos, std::string(r.Text(c->valuta)), Count() + 1, r.Text(c->platilac),
+                                 r.Text(c->primalac), sifPl,
+                                 d.IsNull() ? std::nullopt : std::optional(d.AsDateTime())));
+  });
+}
+
+void OrdersModel::SortByColumn(int column, bool descending) {
+  const size_t n = rows_.size();
+  std::vector<std::string> computed;
+  std::vector<std::string_view> keys(n);
+  if (column == kColBr || column == kColIznos) {
+    computed.reserve(n);
+    for (const TNalozi& r : rows_) computed.push_back(OrderColumnText(r, column));
+    for (size_t i = 0; i < n; ++i) keys[i] = computed[i];
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      const TNalozi& r = rows_[i];
+      switch (column) {
+        case kColPlatilac: keys[i] = r.platilac; break;
+        case kColPrimalac: keys[i] = r.primalac; break;
+        case kColSifPl: keys[i] = r.sifPl; break;
+        case kColDatum: keys[i] = r.datum; break;
+        case kColVal: keys[i] = r.valuta; break;
+        default: break;
+      }
+    }
+  }
+  std::vector<int> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = static_cast<int>(i);
+
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    const int c = ascii::CompareIgnoringCase(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]);
+    return descending ? c > 0 : c < 0;
+  });
+  std::vector<TNalozi> sorted;
+  sorted.reserve(n);
+  std::vector<int> newRowOf(n);
+  for (size_t i = 0; i < n; ++i) {
+    sorted.push_back(std::move(rows_[static_cast<size_t>(order[i])]));
+    newRowOf[static_cast<size_t>(order[i])] = static_cast<int>(i);
+  }
+  rows_ = std::move(sorted);
+  const QModelIndexList from = persistentIndexList();
+  QModelIndexList to;
+  to.reserve(from.size());
+  for (const QModelIndex& i : from)
+    to.push_back(index(newRowOf[static_cast<size_t>(i.row())], i.column()));
+  changePersistentIndexList(from, to);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+// ---------------------------------------------------------------- clients
+
+ClientsModel::ClientsModel(QObject* parent)
+    : RowTableModel({{"Br.", 40, kLeft},
+                     {"NAZIV", 250, kLeft},
+                     {"ADRESA", 150, kLeft},
+                     {"MESTO", 120, kLeft},
+                     {"BR.RAČUNA", 160, kLeft}},
+                    parent) {}
+
+std::string ClientsModel::Text(int row, int column) const {
+  const ClientRow& r = Row(row);
+  switch (column) {
+    case 0: return NumberCaption(r.broj);
+    case 1: return r.naziv;
+    case 2: return r.adresa;
+    case 3: return r.mesto;
+    case 4: return r.brRn;
+    default: return {};
+  }
+}
+
+void ClientsModel::Load(db::Query& query) {
+  Bulk bulk(*this);
+  rows_.clear();
+  struct Cols {
+    int id, naziv, adresa, mesto, brRn;
+  };
+  std::optional<Cols> c;
+  db::Value id;
+  query.ForEachRow([&](const db::RowView& r) {
+    if (!c) c = Cols{r.Column("id"), r.Column("naziv"), r.Column("adresa"), r.Column("mesto"), r.Column("br_rn")};
+    rows_.push_back({FieldOf(r, c->id, id).AsInteger(), Count() + 1, std::string(r.Text(c->naziv)),
+                     std::string(r.Text(c->adresa)), std::string(r.Text(c->mesto)),
+                     std::string(r.Text(c->brRn))});
+  });
+}
+
+// ---------------------------------------------------------------- payment codes
+
+PaymentCodesModel::PaymentCodesModel(QObject* parent)
+    : RowTableModel({{"ŠIFRA", 60, kLeft}, {"OPIS", 650, kLeft}}, parent) {}
+
+std::string PaymentCodesModel::Text(int row, int column) const {
+  const PaymentCodeRow& r = Row(row);
+  return column == 0 ? std::to_string(r.sifra) : column == 1 ? r.opis : std::string();
+}
+
+void PaymentCodesModel::Load(db::Query& query) {
+  Bulk bulk(*this);
+  rows_.clear();
+  std::optional<std::pair<int, int>> c;
+  db::Value code;
+  query.ForEachRow([&](const db::RowView& r) {
+    if (!c) c = std::pair(r.Column("sifra"), r.Column("opis"));
+    rows_.push_back({FieldOf(r, c->first, code).AsInteger(), std::string(r.Text(c->second))});
+  });
+}

@@ -1,0 +1,143 @@
+#pragma once
+// The table models of the three register lists, over compact rows, and the
+// plain rules behind the orders list: row texts, the comparison of the
+// header-click sort and the totals line.
+//
+// A load is one bulk fill (one model reset). Sorting reorders the rows inside
+// layoutAboutToBeChanged/layoutChanged and moves the persistent indexes, so
+// selection and focus stay on their rows.
+#include <QAbstractTableModel>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/Sql.h"
+#include "myclass.h"
+
+class QItemSelectionModel;
+
+struct ListColumn {
+  const char* caption;
+  int width;  // pixels; 0 keeps the view's default
+  Qt::Alignment alignment;
+};
+
+// A read-only table whose cells are texts of typed rows.
+class RowTableModel : public QAbstractTableModel {
+ public:
+  RowTableModel(std::vector<ListColumn> columns, QObject* parent);
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  const std::vector<ListColumn>& Columns() const { return columns_; }
+  virtual int Count() const = 0;
+  // The text a cell shows (UTF-8).
+  virtual std::string Text(int row, int column) const = 0;
+
+  // Selected rows of the view as a mask over the model's rows, from the
+  // selection's ranges (never asking row by row).
+  std::vector<char> SelectedMask(const QItemSelectionModel* selection) const;
+
+ protected:
+  // One reset around a whole fill: the rows are replaced, the view drawn once,
+  // also when the fill stops with an error half-way.
+  class Bulk {
+   public:
+    explicit Bulk(RowTableModel& m) : m_(m) { m_.beginResetModel(); }
+    ~Bulk() { m_.endResetModel(); }
+    Bulk(const Bulk&) = delete;
+    Bulk& operator=(const Bulk&) = delete;
+
+   private:
+    RowTableModel& m_;
+  };
+
+ private:
+  std::vector<ListColumn> columns_;
+};
+
+// ---------------------------------------------------------------- orders
+
+enum OrderColumn { kColBr, kColPlatilac, kColPrimalac, kColSifPl, kColIznos, kColDatum, kColVal };
+
+// "name - address, place" from a stored three-line text (missing lines empty).
+std::string PartyText(std::string_view stored);
+// The row of an order from its stored values (amount rounded here).
+TNalozi MakeOrderRow(int64_t id, Money iznos, std::string valuta, int broj, std::string_view platilac,
+                     std::string_view primalac, int64_t sifPl, std::optional<TDateTime> datum);
+// The text a column of the orders list shows for a row.
+std::string OrderColumnText(const TNalozi& row, int column);
+// "Izabrano naloga: 2/10    Iznos (izabrano / ukupno): RSD: 1.500,00 / 12.000,00";
+// EMoneyRange when a currency's sum leaves the money range.
+std::string SelectionSummaryText(std::span<const TNalozi> rows, std::span<const char> selected);
+
+class OrdersModel : public RowTableModel {
+ public:
+  explicit OrdersModel(QObject* parent = nullptr);
+  int Count() const override { return static_cast<int>(rows_.size()); }
+  std::string Text(int row, int column) const override;
+
+  const std::vector<TNalozi>& Rows() const { return rows_; }
+  const TNalozi& Row(int row) const { return rows_.at(static_cast<size_t>(row)); }
+  // Change a row in place, then tell the views with RowChanged.
+  TNalozi& MutableRow(int row) { return rows_.at(static_cast<size_t>(row)); }
+  void RowChanged(int row);
+  void AppendRow(TNalozi row);
+  // Removes the given rows (any order, duplicates allowed) from the last to the first.
+  void RemoveRows(std::vector<int> rows);
+  int RowOfId(int64_t id) const;  // -1 when not listed
+
+  // Replaces every row by what the statement gives, numbering them from 1.
+  // On an error the rows read so far stay listed and the error is rethrown.
+  void Load(db::Query& query);
+  // Sorts by the column's text with the ASCII case-insensitive comparison.
+  void SortByColumn(int column, bool descending);
+
+ private:
+  std::vector<TNalozi> rows_;
+};
+
+// ---------------------------------------------------------------- clients
+
+struct ClientRow {
+  int64_t id = 0;
+  int broj = 0;
+  std::string naziv, adresa, mesto, brRn;
+};
+
+class ClientsModel : public RowTableModel {
+ public:
+  explicit ClientsModel(QObject* parent = nullptr);
+  int Count() const override { return static_cast<int>(rows_.size()); }
+  std::string Text(int row, int column) const override;
+  const ClientRow& Row(int row) const { return rows_.at(static_cast<size_t>(row)); }
+  void Load(db::Query& query);
+
+ private:
+  std::vector<ClientRow> rows_;
+};
+
+// ---------------------------------------------------------------- payment codes
+
+struct PaymentCodeRow {
+  int64_t sifra = 0;
+  std::string opis;
+};
+
+class PaymentCodesModel : public RowTableModel {
+ public:
+  explicit PaymentCodesModel(QObject* parent = nullptr);
+  int Count() const override { return static_cast<int>(rows_.size()); }
+  std::string Text(int row, int column) const override;
+  const PaymentCodeRow& Row(int row) const { return rows_.at(static_cast<size_t>(row)); }
+  void Load(db::Query& query);
+
+ private:
+  std::vector<PaymentCodeRow> rows_;
+};

@@ -1,0 +1,70 @@
+#pragma once
+// The print command's three paths (plain text, dot-matrix jobs, laser forms
+// with preview), given the options as values and the window's parts as
+// callbacks, so TPocetna keeps only short handlers.
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "LaserPrint.h"
+#include "db/Sql.h"
+#include "printSiv.h"
+#include "report/Report.h"
+
+class QWidget;
+
+struct TPrintSettings {
+  int kind = 0;              // NalogVrste: 0 transfer, 1 cash payment, 2 the third kind
+  int printerType = 1;       // StampacSivTip: 0 dot-matrix, 1 laser
+  int printerPosition = 0;   // StampacSiv
+  std::string printerName;   // its displayed text
+  int onPrintStatus = 0;     // OpcijeOnPrintStatus position; 0 keeps the status
+  std::string onPrintStatusName;
+  printSiv::TLetterTables letters;
+  laser::TLaserOptions laser;  // kind, paper, layout, margins, line, QR
+  std::string programDir;
+};
+
+struct TPrintHooks {
+  // TPocetna::SetSelectedOrdersStatus: true when every selected order changed.
+  std::function<bool(int position)> setStatus;
+  // Removes the selected rows (last to first) and recomputes the totals line.
+  std::function<void()> removeSelectedRows;
+  // TPocetna::PrintTextLines.
+  std::function<void(const std::vector<std::string>& lines)> printTextLines;
+  // TPocetna::ReportGetValue and ReportBeginBand.
+  std::function<void(const std::string& name, report::TValue& value)> reportGetValue;
+  std::function<void(report::TBand& band)> reportBeginBand;
+};
+
+// The text of the QR refusal of the order with the given id.
+QString IpsQrRefusalText(int64_t id, const std::string& message);
+
+// Opens the selected orders on the query and prints them `copies` times on
+// the path that kind and printer type choose; the status after printing
+// follows the dot-matrix path, and the laser path when the preview printed.
+void RunPrintSelectedOrders(QWidget* parent, db::Query& upit, const std::vector<int64_t>& ids,
+                            int copies, const TPrintSettings& s, const TPrintHooks& hooks);
+
+// The laser steps: template, page set-up, QR views, prepare, preview, print.
+// True when the preview was closed with its print button and the pages went
+// to the printer (or the PDF file of SetLaserPdfOutput).
+bool RunLaserSteps(QWidget* parent, db::Query& upit, int copies, const TPrintSettings& s,
+                   const TPrintHooks& hooks);
+
+// Prints the lines as one document on the printer: fixed-pitch font (see
+// TextPrintFont), 11 points bold, from x = 200 and y = text height - 40 in
+// printer dots, one line per text height + 7, all on one page.
+void PrintTextDocument(const std::string& printerName, const std::vector<std::string>& lines);
+// "Lucida Console" where installed, else the system's fixed-pitch font.
+QString TextPrintFontFamily();
+
+// Tests and the benchmark: the laser and plain-text prints go into PDF files
+// (the text documents numbered: name-1.pdf, name-2.pdf, ...) instead of a
+// printer. Empty: the printer.
+void SetPrintPdfOutput(const std::string& path);
+
+// The Serbian message for a printer that is not there.
+QString NoPrinterText(const std::string& printerName);

@@ -1,0 +1,82 @@
+#include "RegisterListView.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include "ListModels.h"
+#include "Widgets.h"
+
+TRegisterListView::TRegisterListView(const char* name, RowTableModel* model, const char* hint,
+                                     bool multiSelect, bool gridLines, bool headersClickable,
+                                     QWidget* parent)
+    : QTableView(parent), rows_(model) {
+  setObjectName(name);
+  setModel(model);
+  SetHint(this, hint);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setShowGrid(gridLines);
+  setWordWrap(false);
+  setTabKeyNavigation(false);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  horizontalHeader()->setSectionsClickable(headersClickable);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  const auto& columns = model->Columns();
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+    if (columns[static_cast<size_t>(c)].width > 0) setColumnWidth(c, columns[static_cast<size_t>(c)].width);
+  }
+  // The selection keeps its colours when the list loses the focus.
+  QPalette p = palette();
+  p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+  p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+  setPalette(p);
+}
+
+void TRegisterListView::keyPressEvent(QKeyEvent* e) {
+  bool handled = false;
+  if (onKeyDown) Guarded([&] { handled = onKeyDown(e->key(), e->modifiers()); });
+  if (handled) {
+    e->accept();
+    return;
+  }
+  QTableView::keyPressEvent(e);
+}
+
+void TRegisterListView::keyReleaseEvent(QKeyEvent* e) {
+  QTableView::keyReleaseEvent(e);
+  if (onKeyUp) Guarded(onKeyUp);
+}
+
+void TRegisterListView::mouseReleaseEvent(QMouseEvent* e) {
+  QTableView::mouseReleaseEvent(e);
+  if (onMouseUp) Guarded(onMouseUp);
+}
+
+void TRegisterListView::mouseDoubleClickEvent(QMouseEvent* e) {
+  QTableView::mouseDoubleClickEvent(e);
+  if (onDoubleClick) Guarded(onDoubleClick);
+}
+
+std::vector<char> TRegisterListView::SelectedMask() const { return rows_->SelectedMask(selectionModel()); }
+
+std::vector<int> TRegisterListView::SelectedRows() const {
+  const std::vector<char> mask = SelectedMask();
+  std::vector<int> rows;
+  for (size_t i = 0; i < mask.size(); ++i)
+    if (mask[i]) rows.push_back(static_cast<int>(i));
+  return rows;
+}
+
+int TRegisterListView::CurrentRow() const {
+  const QModelIndex current = currentIndex();
+  if (current.isValid() && selectionModel()->isSelected(current)) return current.row();
+  const std::vector<char> mask = SelectedMask();
+  for (size_t i = 0; i < mask.size(); ++i)
+    if (mask[i]) return static_cast<int>(i);
+  return -1;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The list view of a register tab: whole rows, read only, uniform row
+// heights, the selection still shown without the focus. The tab hooks its
+// handlers onto the keys and mouse buttons.
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+class RowTableModel;
+
+class TRegisterListView : public QTableView {
+  Q_OBJECT
+ public:
+  TRegisterListView(const char* name, RowTableModel* model, const char* hint, bool multiSelect,
+                    bool gridLines, bool headersClickable, QWidget* parent);
+  RowTableModel* Rows() const { return rows_; }
+
+  // Selected rows from the selection's ranges, top to bottom.
+  std::vector<char> SelectedMask() const;
+  std::vector<int> SelectedRows() const;
+  // The focused row when it is selected, else the first selected; -1 none.
+  int CurrentRow() const;
+
+  // Runs before the view sees the key; true when the key was handled.
+  std::function<bool(int key, Qt::KeyboardModifiers modifiers)> onKeyDown;
+  // Run after the view has handled the event.
+  std::function<void()> onKeyUp, onMouseUp, onDoubleClick;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+ private:
+  RowTableModel* rows_;
+};

@@ -1,0 +1,236 @@
+// The print command's three paths with real orders, files and PDF output:
+// the plain text and "rorizer.txt", dot-matrix jobs, the QR check before
+// anything prints, the preview, and the status after printing.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <filesystem>
+
+#include "Money.h"
+#include "PrintCommand.h"
+// GCC 12 sees an uninitialised optional in the scripted answers' queue
+// when it inlines them here (a false positive).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include "ScriptedDialogs.h"
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#include "TestSupport.h"
+#include "os/Files.h"
+#include "printer/RawPrinter.h"
+#include "printpreview1.h"
+
+using testing_support::TempDir;
+
+namespace {
+
+struct CountingBackend : printer::TPrintBackend {
+  std::vector<std::string>* docs;
+  std::string current;
+  explicit CountingBackend(std::vector<std::string>* d) : docs(d) {}
+  std::vector<std::string> Printers() override { return {"Matricni"}; }
+  std::string DefaultPrinter() override { return "Matricni"; }
+  void StartDocument(const std::string&, const std::string&, bool) override { current.clear(); }
+  void WriteData(std::string_view b) override { current.append(b); }
+  void FinishDocument() override { docs->push_back(current); }
+  void CancelDocument() noexcept override {}
+};
+
+using testing_support::PdfPageCount;
+using testing_support::ShellOutput;
+
+class PrintCommand : public ::testing::Test {
+ protected:
+  TempDir prog;
+  ScriptedDialogs dialogs;
+  std::unique_ptr<testing_support::OpenDb> db;
+  std::unique_ptr<db::Query> upit;
+  TPrintSettings s;
+  TPrintHooks hooks;
+  std::vector<int> statusCalls;
+  int removed = 0;
+  std::vector<std::vector<std::string>> textDocs;
+  std::vector<std::string> rawDocs;
+  int previews = 0;
+
+  void SetUp() override {
+    SetNumberSeparators({".", ","});
+    os::SetProgramDir(prog.path());
+    for (const char* t : {"nalog_prenos.lrf", "nalog_uplata.lrf"})
+      std::filesystem::copy_file(std::string(DUVADIZ_OUT_DIR) + t, prog.file(t));
+    testing_support::CreateDatabase(prog.file("baza.db"));
+    db = std::make_unique<testing_support::OpenDb>(prog.file("baza.db"));
+    for (int id = 1; id <= 3; ++id)
+      db->exec("INSERT INTO nalozi (id, id_vrste, platilac, primalac, opis, valuta, iznos, sif_pl, rn_pr, "
+               "mod_2, poz_2, mesto, datum, hitno) VALUES (" + std::to_string(id) + ", 1, 'Platilac " +
+               std::to_string(id) + "\r\nUlica\r\nMesto', 'JP Vodovod\r\nBulevar 1\r\n11000 Beograd', "
+               "'Svrha', 'RSD', " + std::to_string(id * 100) +
+               ".5, 289, '123-1234-76', 0, '', 'Beograd', 2461390.5, " + (id == 2 ? "1" : "0") + ")");
+    upit = std::make_unique<db::Query>(db->tr);
+    s.programDir = prog.path();
+    s.printerName = "Laser";
+    s.onPrintStatus = 1;
+    s.onPrintStatusName = "U banci";
+    s.laser = {.paperPosition = 9, .orientation = 1, .layout = 1, .marginTop = 20, .marginLeft = 0, .cutLine = true};
+    hooks.setStatus = [this](int p) {
+      statusCalls.push_back(p);
+      return true;
+    };
+    hooks.removeSelectedRows = [this] { ++removed; };
+    hooks.printTextLines = [this](const std::vector<std::string>& l) {
+      textDocs.push_back(l);
+      PrintTextDocument(s.printerName, l);
+    };
+    hooks.reportGetValue = [this](const std::string& n, report::TValue& v) { laser::GetValue(*upit, n, v); };
+    hooks.reportBeginBand = [this](report::TBand& b) {
+      laser::TLaserOptions o = s.laser;
+      o.kind = s.kind;
+      laser::BeginBand(b, *upit, o);
+    };
+    SetPrintPdfOutput(prog.file("out.pdf"));
+  }
+  void TearDown() override {
+    SetPrintPdfOutput("");
+    ui::SetModalRunner({});
+    printer::SetPrinterBackend(nullptr);
+    os::SetProgramDir("");
+    ResetNumberSeparators();
+  }
+  // The preview: checks what it proposes, then presses its print button or closes.
+  void PreviewAnswers(bool print, const QString& pages = {}, int copies = 0) {
+    ui::SetModalRunner([=, this](QDialog& d) {
+      ++previews;
+      auto* p = qobject_cast<TPrintPreview*>(&d);
+      EXPECT_NE(p, nullptr);
+      if (!p) return int(QDialog::Rejected);
+      EXPECT_EQ(p->windowTitle(), QString::fromUtf8("Pregled štampe"));
+      if (!pages.isEmpty()) {
+        EXPECT_EQ(p->PageNumber->text(), pages);
+      }
+      if (copies) {
+        EXPECT_EQ(p->Copies->value(), copies);
+      }
+      if (!print) return int(QDialog::Rejected);
+      p->bip->click();
+      return p->result();
+    });
+  }
+  void Print(int copies, std::vector<int64_t> ids = {1, 2, 3}) {
+    RunPrintSelectedOrders(nullptr, *upit, ids, copies, s, hooks);
+  }
+};
+
+TEST_F(PrintCommand, PlainTextOfTheThirdKind) {
+  s.kind = 2;
+  s.printerType = 1;
+  Print(2);
+  const std::string txt = os::ReadFile(prog.file("rorizer.txt"));
+  size_t lines = 0;
+  for (size_t at = 0; (at = txt.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+  EXPECT_EQ(lines, 66u);
+  EXPECT_EQ(txt.substr(0, 4), "\r\n\r\n");  // order 1 is not urgent
+  ASSERT_EQ(textDocs.size(), 2u);
+  EXPECT_EQ(textDocs[0].size(), 66u);
+  EXPECT_EQ(textDocs[0][22], std::string(39, ' ') + "X");  // order 2: hitno
+  for (int doc = 1; doc <= 2; ++doc) {
+    const std::string pdf = prog.file("out-" + std::to_string(doc) + ".pdf");
+    EXPECT_EQ(PdfPageCount(pdf), 1) << doc;
+    EXPECT_NE(ShellOutput("pdftotext '" + pdf + "' -").find("Platilac 1"), std::string::npos);
+  }
+  EXPECT_TRUE(statusCalls.empty());
+  EXPECT_FALSE(upit->Active());
+  std::printf("plain-text font: %s\n", TextPrintFontFamily().toStdString().c_str());
+}
+
+TEST_F(PrintCommand, DotMatrixJobsAndStatus) {
+  printer::SetPrinterBackend(std::make_unique<CountingBackend>(&rawDocs));
+  s.printerType = 0;
+  s.printerPosition = 0;
+  s.printerName = "Matricni";
+  Print(2);
+  ASSERT_EQ(rawDocs.size(), 6u);
+  EXPECT_EQ(rawDocs[0], rawDocs[1]);
+  EXPECT_NE(rawDocs[1], rawDocs[2]);
+  EXPECT_NE(rawDocs[4].find("Platilac 3"), std::string::npos);
+  EXPECT_EQ(os::ReadFile(prog.file("rorizer.txt")), rawDocs[5] + "\r\n");
+  EXPECT_EQ(statusCalls, std::vector<int>{1});
+  EXPECT_EQ(removed, 1);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].caption, "Info");
+  EXPECT_EQ(dialogs.messages[0].type, ui::MsgType::Information);
+  EXPECT_EQ(dialogs.messages[0].text, "Nalozi su promenili status u \"U banci\"");
+
+  // Position 0: the status stays, no message, the rows stay.
+  s.onPrintStatus = 0;
+  Print(1);
+  EXPECT_EQ(rawDocs.size(), 9u);
+  EXPECT_EQ(statusCalls.size(), 1u);
+  EXPECT_EQ(removed, 1);
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+
+  // A failing status change: rows stay, no message.
+  s.onPrintStatus = 2;
+  hooks.setStatus = [](int) { return false; };
+  Print(1);
+  EXPECT_EQ(removed, 1);
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(PrintCommand, QrRefusalPrintsNothing) {
+  db->exec("UPDATE nalozi SET valuta = 'EUR' WHERE id = 2");
+  s.laser.ipsQr = true;
+  PreviewAnswers(true);
+  Print(1);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].caption, "NBS IPS QR");
+  EXPECT_EQ(dialogs.messages[0].type, ui::MsgType::Warning);
+  EXPECT_EQ(dialogs.messages[0].text,
+            "Nalog broj 2: NBS IPS QR podržava samo dinarske naloge (RSD).\r\n"
+            "Ispravite podatke ili isključite IPS QR u opcijama štampe.");
+  EXPECT_EQ(previews, 0);
+  EXPECT_EQ(PdfPageCount(prog.file("out.pdf")), -1);
+  EXPECT_TRUE(statusCalls.empty());
+  EXPECT_FALSE(upit->Active());
+}
+
+TEST_F(PrintCommand, LaserPrintedFromThePreviewThenStatus) {
+  s.laser.ipsQr = true;
+  s.laser.layout = 0;  // one order per page: three pages
+  PreviewAnswers(true, "1-3", 2);
+  Print(2);
+  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(PdfPageCount(prog.file("out.pdf")), 6);  // three pages, two copies
+  EXPECT_EQ(statusCalls, std::vector<int>{1});
+  EXPECT_EQ(removed, 1);
+  EXPECT_TRUE(dialogs.messages.empty());  // the laser path shows no message
+  const std::string text = ShellOutput("pdftotext '" + prog.file("out.pdf") + "' -");
+  EXPECT_NE(text.find("100,50"), std::string::npos);
+  EXPECT_NE(text.find("Platilac 3"), std::string::npos);
+}
+
+TEST_F(PrintCommand, PreviewClosedOrNoPrinterPrintsNothing) {
+  s.kind = 1;
+  PreviewAnswers(false, "1-1", 1);
+  Print(1);
+  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(PdfPageCount(prog.file("out.pdf")), -1);
+  EXPECT_TRUE(statusCalls.empty());
+  EXPECT_EQ(removed, 0);
+
+  SetPrintPdfOutput("");
+  s.printerName = "NemaTakvogStampaca";
+  Print(1);
+  EXPECT_EQ(previews, 1);  // no preview without a printer
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].type, ui::MsgType::Warning);
+  EXPECT_EQ(QString::fromStdString(dialogs.messages[0].text), NoPrinterText("NemaTakvogStampaca"));
+  EXPECT_TRUE(statusCalls.empty());
+}
+
+}  // namespace
