@@ -21,6 +21,7 @@ class ScriptedDialogs : public ui::DialogProvider {
   std::vector<ShownMessage> messages;
   std::deque<ui::Result> answers;  // for questions; Ok when empty
   std::deque<std::optional<QString>> inputs, files;
+  std::vector<ui::FileDialogSpec> fileDialogs;  // folder choices: title and start folder
 
   ui::Result Message(QWidget*, ui::MsgType type, const QString& caption, const QString& text,
                      int buttons) override {
@@ -33,9 +34,19 @@ class ScriptedDialogs : public ui::DialogProvider {
   std::optional<QString> Input(QWidget*, const QString&, const QString&, const QString&) override {
     return Pop(inputs);
   }
-  std::optional<QString> OpenFileName(QWidget*, const ui::FileDialogSpec&) override { return Pop(files); }
-  std::optional<QString> SaveFileName(QWidget*, const ui::FileDialogSpec&) override { return Pop(files); }
-  std::optional<QString> ChooseFolder(QWidget*, const QString&, const QString&) override {
+  std::optional<QString> OpenFileName(QWidget*, const ui::FileDialogSpec& spec) override {
+    fileDialogs.push_back(spec);
+    return Pop(files);
+  }
+  std::optional<QString> SaveFileName(QWidget*, const ui::FileDialogSpec& spec) override {
+    fileDialogs.push_back(spec);
+    return Pop(files);
+  }
+  std::optional<QString> ChooseFolder(QWidget*, const QString& title, const QString& start) override {
+    ui::FileDialogSpec spec;
+    spec.title = title;
+    spec.directory = start;
+    fileDialogs.push_back(spec);
     return Pop(files);
   }
 

@@ -10,10 +10,7 @@
 #include "Kalendar.h"
 #include "KorOpisa1.h"
 #include "KorPozivaNaBr1.h"
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include "ScriptedDialogs.h"
-#pragma GCC diagnostic pop
 #include "WidgetDriving.h"
 #include "gui/Dialogs.h"
 
