@@ -1,6 +1,6 @@
 #pragma once
-// Reading workbooks: the first worksheets of .xls (BIFF5/BIFF8, through
-// FreeXL) and .xlsx (minizip + pugixml) files, as cells with their display
+// Reading workbooks: the first worksheets of .xls (BIFF5/BIFF8, our own
+// reader) and .xlsx (minizip + pugixml) files, as cells with their display
 // texts. The format is chosen by the file's content; the extension only
 // decides how an unknown file is reported.
 //

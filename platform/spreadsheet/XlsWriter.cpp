@@ -110,13 +110,17 @@ void WriteSst(Bytes& out, const std::deque<std::u16string>& strings, size_t tota
     rec.u8(0x01);
     size_t done = 0;
     while (done < t.size()) {
-      size_t room = (kMaxRecordData - rec.size()) / 2;
-      if (room == 0) {
+      size_t take = std::min((kMaxRecordData - rec.size()) / 2, t.size() - done);
+      // A surrogate pair stays in one record: readers decode each record's
+      // part of a string on its own.
+      if (take > 0 && take < t.size() - done && t[done + take - 1] >= 0xD800 &&
+          t[done + take - 1] <= 0xDBFF)
+        --take;
+      if (take == 0) {
         flush();
         rec.u8(0x01);  // a continued string repeats its flags
-        room = (kMaxRecordData - rec.size()) / 2;
+        continue;
       }
-      const size_t take = std::min(room, t.size() - done);
       for (size_t k = 0; k < take; ++k) rec.u16(static_cast<uint16_t>(t[done + k]));
       done += take;
     }

@@ -13,6 +13,7 @@
 #include <pugixml.hpp>
 
 #include "spreadsheet/Readers.h"
+#include "spreadsheet/Unicode.h"
 
 namespace spreadsheet {
 
@@ -46,6 +47,47 @@ pugi::xml_attribute Attr(const pugi::xml_node& n, const char* local) {
   return {};
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// "_xHHHH_" at s[i]: the UTF-16 unit HHHH.
+bool EscapedUnit(std::string_view s, size_t i, char16_t& unit) {
+  if (s.size() - i < 7 || s[i] != '_' || s[i + 1] != 'x' || s[i + 6] != '_') return false;
+  unsigned v = 0;
+  for (size_t k = 2; k < 6; ++k) {
+    const int d = HexDigit(s[i + k]);
+    if (d < 0) return false;
+    v = v * 16 + unsigned(d);
+  }
+  unit = static_cast<char16_t>(v);
+  return true;
+}
+
+// Appends a string of the format with its escapes decoded: "_xHHHH_" holds
+// a UTF-16 unit that XML cannot carry (a carriage return, say), and
+// "_x005F_" a literal underscore, so "_x005F_x000D_" reads "_x000D_".
+void AppendUnescaped(std::string& out, std::string_view s) {
+  if (s.find("_x") == std::string_view::npos) {
+    out += s;
+    return;
+  }
+  std::u16string units;
+  for (size_t i = 0; i < s.size();) {
+    char16_t u;
+    if (!EscapedUnit(s, i, u)) {
+      out += s[i++];
+      continue;
+    }
+    units.clear();
+    for (; i < s.size() && EscapedUnit(s, i, u); i += 7) units.push_back(u);
+    AppendUtf16(out, units.data(), units.size());
+  }
+}
+
 // The text of <t> elements below n, phonetic runs left out. Rich text is
 // shallow (si, r, t); deeper nesting is no string of a real workbook and
 // would only cost stack.
@@ -53,7 +95,7 @@ void CollectText(const pugi::xml_node& n, std::string& out, int depth = 0) {
   if (depth > 8) Corrupt();
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
-    if (Is(c, "t")) out += c.child_value();
+    if (Is(c, "t")) AppendUnescaped(out, c.child_value());
     else if (!Is(c, "rPh")) CollectText(c, out, depth + 1);
   }
 }
@@ -414,9 +456,12 @@ class XlsxWorkbook : public Workbook {
       sharedIndex = static_cast<uint32_t>(i);
     } else if (t == "inlineStr") {
       if (pugi::xml_node is = Child(c, "is")) CollectText(is, text);
-      else text = v.child_value();
+      else AppendUnescaped(text, v.child_value());
       if (text.empty()) return;
-    } else if (t == "str" || t == "d") {
+    } else if (t == "str") {
+      AppendUnescaped(text, v.child_value());
+      if (text.empty()) return;
+    } else if (t == "d") {
       text = v.child_value();
       if (text.empty()) return;
     } else if (t == "e") {

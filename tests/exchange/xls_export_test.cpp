@@ -1,4 +1,4 @@
-// The order list written to .xls, read back by FreeXL (our reader) and by
+// The order list written to .xls, read back by our reader and by
 // xlrd, and read in again by the import.
 #include <gtest/gtest.h>
 
@@ -45,7 +45,9 @@ TEST_F(ExportDb, OrdersCellByCellInBothReaders) {
   const std::string file = dir.file("lista.xls");
   XlsExport::WriteOrdersXls(q, file);
 
-  EXPECT_EQ(xls_check::DumpWithXlrd(file),
+  const std::string xlrd = xls_check::DumpWithXlrd(file);
+  EXPECT_EQ(xls_check::DumpWithOurReader(file), xls_check::WithoutAlignment(xlrd));
+  EXPECT_EQ(xlrd,
             std::string(kHeader) +
                 "1\t0\tt\tFirma A\t0\n1\t1\tt\tBulevar 1\t0\n1\t2\tt\t11000 Beograd\t0\n"
                 "1\t3\tt\tJedan red\t0\n"
@@ -87,6 +89,12 @@ TEST_F(ExportDb, ExportedListImportsBackAsTheSameOrders) {
          "'205-0000009876543-79','Beograd'");
   Insert("1,'Drugi\r\n\r\n\r\n','Treći\r\n\r\n\r\n',0,'Svrha\r\n\r\n\r\n','EUR',0.01,0,'',"
          "'123-0000000123456-70',11,'55','123-0000000123456-70',''");
+  // Texts longer than a record: a 17,000-letter name, a 9,000-letter purpose.
+  std::string name, purpose;
+  for (int i = 0; i < 17000; ++i) name += i % 40 == 20 ? " " : "Ђ";
+  for (int i = 0; i < 9000; ++i) purpose += i % 40 == 20 ? " " : "ш";
+  Insert("1,'" + name + "\r\n\r\n\r\n','Primalac\r\n\r\n\r\n',0,'" + purpose +
+         "\r\n\r\n\r\n','RSD',1,0,'','123-0000000123456-70',0,'','123-0000000123456-70',''");
   db::Query q(db->tr);
   q.SQL.Add("SELECT * FROM nalozi ORDER BY id");
   q.Open();
@@ -94,16 +102,16 @@ TEST_F(ExportDb, ExportedListImportsBackAsTheSameOrders) {
   XlsExport::WriteOrdersXls(q, file);
   q.Close();
 
-  EXPECT_EQ(ExcelImport::ImportOrdersFromExcel(db->conn, db->tr, file, 1, true, false), 2);
+  EXPECT_EQ(ExcelImport::ImportOrdersFromExcel(db->conn, db->tr, file, 1, true, false), 3);
   db::Query cmp(db->tr);
   cmp.SQL.Add(
-      "SELECT count(*) AS n FROM nalozi a JOIN nalozi b ON b.id = a.id + 2 WHERE "
+      "SELECT count(*) AS n FROM nalozi a JOIN nalozi b ON b.id = a.id + 3 WHERE "
       "a.platilac IS b.platilac AND a.primalac IS b.primalac AND a.opis IS b.opis AND "
       "a.sif_pl IS b.sif_pl AND a.valuta IS b.valuta AND a.iznos IS b.iznos AND "
       "a.mod_1 IS b.mod_1 AND a.poz_1 IS b.poz_1 AND a.rn_pl IS b.rn_pl AND a.mod_2 IS b.mod_2 "
       "AND a.poz_2 IS b.poz_2 AND a.rn_pr IS b.rn_pr AND a.mesto IS b.mesto");
   cmp.Open();
-  EXPECT_EQ(cmp.FieldByName("n").AsInteger(), 2);
+  EXPECT_EQ(cmp.FieldByName("n").AsInteger(), 3);
 }
 
 TEST_F(ExportDb, ListLongerThanASheetIsRefusedBeforeWriting) {

@@ -4,19 +4,20 @@
 
 #include <fstream>
 
+#include "SpreadsheetTest.h"
 #include "TestSupport.h"
 #include "XlsxMaker.h"
 #include "os/Files.h"
 #include "spreadsheet/Workbook.h"
 
-using spreadsheet::ESpreadsheet;
+using spreadsheet_test::Data;
+using spreadsheet_test::ErrorOf;
 using spreadsheet::ReadOptions;
 using spreadsheet::Workbook;
 using spreadsheet::Worksheet;
 
 namespace {
 
-std::string Data(const std::string& name) { return std::string(SPREADSHEET_DATA_DIR) + "/" + name; }
 
 Worksheet FirstSheet(const std::string& file, const ReadOptions& o = {}) {
   auto wb = Workbook::Open(file, o);
@@ -36,15 +37,6 @@ void CheckCells(const Worksheet& ws, const std::vector<Expect>& cells) {
     EXPECT_EQ(ws.IsNumber(e.row, e.col), e.number);
     EXPECT_EQ(ws.HasCell(e.row, e.col), *e.text != 0);
   }
-}
-
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ESpreadsheet& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 }  // namespace
@@ -109,13 +101,39 @@ TEST(XlsReader, SheetJsBiff8AndBiff5Workbooks) {
   CheckCells(ws, {{0, 0, "Tekst", false},
                   {0, 1, "1234.5", true},
                   {0, 2, "05.03.2024", false},
-                  {0, 3, "1", true},  // FreeXL gives Booleans as the numbers 1 and 0
+                  {0, 3, "TRUE", false},  // a Boolean, shown as the .xlsx reader shows it
                   {0, 4, "221", true},
                   {2, 0, "Ćirilica: Ђорђе", false},
                   {6, 2, "  razmak  ", false}});
 
   const Worksheet old = FirstSheet(Data("biff5.xls"));
   CheckCells(old, {{0, 0, "Zdravo", false}, {0, 1, "42", true}, {1, 1, "0.5", true}});
+}
+
+// Characters XML cannot carry, as Excel writes them: "_xHHHH_" escapes in
+// shared, inline and formula strings; "_x005F_" escapes the underscore.
+TEST(XlsxReader, EscapedCharactersDecoded) {
+  testing_support::TempDir dir;
+  const std::string sst =
+      "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+      "<si><t>ABC_x000D_\n</t></si>"
+      "<si><r><t>_x005F_x000D_ je</t></r><r><t> doslovno</t></r></si></sst>";
+  const std::string sheet =
+      "<worksheet><sheetData><row r=\"1\">"
+      "<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+      "<c r=\"C1\" t=\"inlineStr\"><is><t>a_x00e9_b_xD83D__xDE00_</t></is></c>"
+      "<c r=\"D1\" t=\"str\"><f>A1</f><v>_x0009_tab</v></c>"
+      "<c r=\"E1\" t=\"inlineStr\"><is><t>_x12_ _xZZZZ_ _x0041</t></is></c>"
+      "<c r=\"F1\" t=\"inlineStr\"><is><t>_xDC00_</t></is></c>"
+      "</row></sheetData></worksheet>";
+  xlsx_maker::WriteZip(dir.file("escapes.xlsx"), xlsx_maker::Package(sheet, true, sst));
+  const Worksheet ws = FirstSheet(dir.file("escapes.xlsx"));
+  EXPECT_EQ(ws.DisplayText(0, 0), "ABC\r\n");
+  EXPECT_EQ(ws.DisplayText(0, 1), "_x000D_ je doslovno");
+  EXPECT_EQ(ws.DisplayText(0, 2), "aéb😀");
+  EXPECT_EQ(ws.DisplayText(0, 3), "\ttab");
+  EXPECT_EQ(ws.DisplayText(0, 4), "_x12_ _xZZZZ_ _x0041");  // no escapes
+  EXPECT_EQ(ws.DisplayText(0, 5), "\xEF\xBF\xBD");        // a lone surrogate
 }
 
 // Parts much larger than one inflated chunk: rows and strings cut at every

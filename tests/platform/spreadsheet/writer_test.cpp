@@ -1,4 +1,4 @@
-// Our .xls writer, read back cell by cell by FreeXL (through our reader) and
+// Our .xls writer, read back cell by cell by our own reader and
 // by xlrd.
 #include <gtest/gtest.h>
 
@@ -14,20 +14,7 @@ using spreadsheet::ESpreadsheet;
 using spreadsheet::Workbook;
 using spreadsheet::XlsWriter;
 
-namespace {
-
-std::string Num(double v) {  // Python's repr of a float
-  char buf[64];
-  for (int p = 1; p <= 17; ++p) {
-    snprintf(buf, sizeof buf, "%.*g", p, v);
-    if (std::strtod(buf, nullptr) == v) break;
-  }
-  std::string s = buf;
-  if (s.find_first_of(".e") == std::string::npos) s += ".0";
-  return s;
-}
-
-}  // namespace
+using xls_check::PyRepr;
 
 TEST(XlsWriter, TextsNumbersAndAlignmentReadBackByBothReaders) {
   testing_support::TempDir dir;
@@ -42,7 +29,9 @@ TEST(XlsWriter, TextsNumbersAndAlignmentReadBackByBothReaders) {
   const std::string file = dir.file("mali.xls");
   w.SaveToFile(file);
 
-  EXPECT_EQ(xls_check::DumpWithXlrd(file),
+  const std::string xlrd = xls_check::DumpWithXlrd(file);
+  EXPECT_EQ(xls_check::DumpWithOurReader(file), xls_check::WithoutAlignment(xlrd));
+  EXPECT_EQ(xlrd,
             "Upit\n"
             "0\t0\tt\tPlatilac – naziv\t0\n"
             "0\t1\tt\tŠifra plaćanja\t0\n"
@@ -70,8 +59,9 @@ TEST(XlsWriter, LargeFileWithContinuedStringsAndExtendedSectorTable) {
   testing_support::TempDir dir;
   XlsWriter w("Veliki");
   std::string expected = "Veliki\n";
-  // Longer than one record; FreeXL itself refuses single texts above about 8000 characters.
-  const std::string longText(6000, 'z');
+  // 17,000 Cyrillic letters: 34,000 bytes of characters over five records.
+  std::string longText;
+  for (int i = 0; i < 17000; ++i) longText += i % 100 == 99 ? " " : "ж";
   std::vector<std::string> texts;
   for (uint32_t r = 0; r < XlsWriter::kMaxRows; ++r) {
     if (r % 64 == 0) {
@@ -82,19 +72,53 @@ TEST(XlsWriter, LargeFileWithContinuedStringsAndExtendedSectorTable) {
     for (uint16_t c = 1; c < 10; ++c) {
       const double v = r * 10.0 + c + 0.25;
       w.WriteNumber(r, c, v);
-      expected += std::to_string(r) + "\t" + std::to_string(c) + "\tn\t" + Num(v) + "\t0\n";
+      expected += std::to_string(r) + "\t" + std::to_string(c) + "\tn\t" + PyRepr(v) + "\t0\n";
     }
   }
   const std::string file = dir.file("veliki.xls");
   w.SaveToFile(file);
   EXPECT_GT(os::ReadFile(file).size(), 109u * 128 * 512);
   EXPECT_EQ(xls_check::DumpWithXlrd(file), expected);
+  EXPECT_EQ(xls_check::DumpWithOurReader(file), xls_check::WithoutAlignment(expected));
 
   const auto ws = Workbook::Open(file)->ReadSheet(0);
   EXPECT_EQ(ws.LastUsedRow(), XlsWriter::kMaxRows - 1);
   EXPECT_EQ(ws.DisplayText(64, 0), longText);
   EXPECT_EQ(ws.DisplayText(65535 - 63, 0), texts.back());
   EXPECT_DOUBLE_EQ(ws.NumberValue(65535, 9), 655359.25);
+}
+
+// Texts of every length around the record boundaries up to the cell limit,
+// with surrogate pairs that fall on a boundary, and numbers of every size,
+// read back cell by cell by both readers.
+TEST(XlsWriter, LongTextsAndNumbersReadBackCellByCell) {
+  testing_support::TempDir dir;
+  XlsWriter w("Dugi");
+  const size_t lengths[] = {2, 4105, 4106, 4107, 8214, 8215, 9000, 12000, 17000, 32767};
+  const char* const pieces[] = {"ж", "a", "😀", "č"};
+  std::string expected = "Dugi\n";
+  uint32_t row = 0;
+  for (const char* piece : pieces) {
+    for (size_t n : lengths) {
+      std::string text;
+      size_t units = 0;
+      for (size_t i = 0; units < n; ++i) {
+        const bool pair = std::string(piece) == "😀";
+        if (pair && units + 2 > n) break;
+        text += i % 50 == 49 ? "-" : piece;
+        units += i % 50 == 49 || !pair ? 1 : 2;
+      }
+      w.WriteText(row, 0, text);
+      w.WriteNumber(row, 1, row * 1e10 / 3 - 7.25);
+      expected += std::to_string(row) + "\t0\tt\t" + text + "\t0\n";
+      expected += std::to_string(row) + "\t1\tn\t" + PyRepr(row * 1e10 / 3 - 7.25) + "\t0\n";
+      ++row;
+    }
+  }
+  const std::string file = dir.file("dugi.xls");
+  w.SaveToFile(file);
+  EXPECT_EQ(xls_check::DumpWithXlrd(file), expected);
+  EXPECT_EQ(xls_check::DumpWithOurReader(file), xls_check::WithoutAlignment(expected));
 }
 
 TEST(XlsWriter, CellsWrittenOutOfOrderAndOverwritten) {
@@ -106,7 +130,9 @@ TEST(XlsWriter, CellsWrittenOutOfOrderAndOverwritten) {
   w.WriteNumber(0, 0, 1);
   const std::string file = dir.file("red.xls");
   w.SaveToFile(file);
-  EXPECT_EQ(xls_check::DumpWithXlrd(file), "Upit\n0\t0\tn\t1.0\t0\n0\t3\tt\tprvi\t0\n2\t1\tt\tdrugi\t0\n");
+  const std::string expected = "Upit\n0\t0\tn\t1.0\t0\n0\t3\tt\tprvi\t0\n2\t1\tt\tdrugi\t0\n";
+  EXPECT_EQ(xls_check::DumpWithXlrd(file), expected);
+  EXPECT_EQ(xls_check::DumpWithOurReader(file), xls_check::WithoutAlignment(expected));
 }
 
 TEST(XlsWriter, LimitsAreRefusedAndAFailedSaveLeavesTheOldFile) {

@@ -1,0 +1,13 @@
+#pragma once
+// A picture button of an editor: never the default button, so Enter in a
+// field does not press it.
+#include <QPushButton>
+#include <QStyle>
+
+inline QPushButton* PictureButton(QWidget* dialog, const char* name, const QString& text,
+                                  QStyle::StandardPixmap icon) {
+  auto* b = new QPushButton(dialog->style()->standardIcon(icon), text, dialog);
+  b->setObjectName(name);
+  b->setAutoDefault(false);
+  return b;
+}

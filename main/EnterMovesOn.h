@@ -1,0 +1,20 @@
+#pragma once
+// Enter in a field of an editor moves the focus to the next control, as Tab
+// does, and is swallowed, so it never presses a button of the dialog.
+#include <QObject>
+#include <initializer_list>
+
+class QWidget;
+
+class EnterMovesOn : public QObject {
+ public:
+  // Installs one filter, owned by the dialog, on each of the fields.
+  static void Install(QWidget* dialog, std::initializer_list<QWidget*> fields);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  explicit EnterMovesOn(QWidget* dialog);
+  QWidget* dialog_;
+};
