@@ -1,6 +1,9 @@
-// BackupDatabase of a 200 MB database of orders against a plain cp of the same
-// file. The database is built once in the temporary folder and reused.
+// The manual backup and the restore of a 200 MB database of orders, against
+// the sqlite3 command-line tool doing the backup's work (quick_check of the
+// source, .backup, quick_check of the copy, sync of the copy) and a plain cp.
+// The database is built once in the temporary folder and reused.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -11,7 +14,9 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "BackupRestore.h"
 #include "DataStore.h"
 #include "os/Files.h"
 
@@ -127,6 +132,23 @@ void BM_BackupDatabase(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(src)));
 }
 
+// Runs a program and waits for it; its output goes nowhere.
+void Run(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t io;
+  posix_spawn_file_actions_init(&io);
+  posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &io, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&io);
+  if (rc != 0) throw std::runtime_error("posix_spawn " + args[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(args[0] + " failed");
+}
+
 void BM_CopyWithCp(benchmark::State& state) {
   const std::string& src = Source();
   std::filesystem::create_directories(BenchDir() + "kopije");
@@ -134,15 +156,61 @@ void BM_CopyWithCp(benchmark::State& state) {
     state.PauseTiming();
     const std::string dest = FreshDestination();
     state.ResumeTiming();
-    const char* argv[] = {"/bin/cp", src.c_str(), dest.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, "/bin/cp", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-      throw std::runtime_error("posix_spawn /bin/cp");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("cp failed");
+    Run({"/bin/cp", src, dest});
     state.PauseTiming();
     RemoveCopy(dest);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(src)));
+}
+
+// The backup's work done by the sqlite3 tool: check the source, copy it with
+// the online backup, check the copy, and sync the copy to the disk.
+void BM_Sqlite3Tool(benchmark::State& state) {
+  const std::string& src = Source();
+  std::filesystem::create_directories(BenchDir() + "kopije");
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string dest = FreshDestination();
+    state.ResumeTiming();
+    Run({"sqlite3", "-bail", src, "PRAGMA quick_check;", ".backup '" + dest + "'", ".open '" + dest + "'",
+         "PRAGMA quick_check;"});
+    Run({"sync", dest});
+    state.PauseTiming();
+    RemoveCopy(dest);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(src)));
+}
+
+// The restore of the source over an active database of the same size, with
+// the program's connection open on it: the check, the prepared copy, the
+// safety copy of the active data and the swap.
+void BM_Restore(benchmark::State& state) {
+  const std::string& src = Source();
+  const std::string data = BenchDir() + "data/", backups = BenchDir() + "backups/";
+  std::filesystem::remove_all(data);
+  std::filesystem::remove_all(backups);
+  std::filesystem::create_directories(data);
+  const std::string active = data + "baza.db";
+  std::filesystem::copy_file(src, active);
+  db::Connection conn;
+  conn.DatabaseName = active;
+  conn.Open();
+  db::Transaction tr(conn);
+  db::Query upit(tr), upit1(tr);
+  upit.SQL.Add("SELECT count(*) FROM nalozi_vrste");
+  for (auto _ : state) {
+    state.PauseTiming();
+    upit.Open();  // the program has read from its connection
+    state.ResumeTiming();
+    registers::DatabaseRestore restore(tr, {&upit, &upit1});
+    restore.Check(src);
+    restore.Prepare(src);
+    const std::string safety = restore.MakeSafetyCopy(backups);
+    restore.Replace();
+    state.PauseTiming();
+    std::filesystem::remove(safety);
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(src)));
@@ -155,14 +223,28 @@ void BM_ValidateDatabaseFile(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(src)));
 }
 
-// Collects the mean wall time per benchmark to print the ratio at the end.
+// Collects the wall time per iteration of each benchmark for the ratios at
+// the end: the median over the repetitions when there are several, else the
+// one run's mean. (The other aggregates, such as stddev, are not times.)
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> seconds;
+  std::map<std::string, double> single, median;
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.iterations > 0) seconds[r.run_name.function_name] = r.real_accumulated_time / r.iterations;
+    for (const Run& r : runs) {
+      if (r.iterations <= 0) continue;
+      const double perIteration = r.real_accumulated_time / static_cast<double>(r.iterations);
+      if (r.run_type == Run::RT_Aggregate) {
+        if (r.aggregate_name == "median") median[r.run_name.function_name] = perIteration;
+      } else {
+        single[r.run_name.function_name] = perIteration;
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
+  }
+  double Seconds(const std::string& name) const {
+    if (auto m = median.find(name); m != median.end()) return m->second;
+    if (auto s = single.find(name); s != single.end()) return s->second;
+    return 0;
   }
 };
 
@@ -170,7 +252,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_ValidateDatabaseFile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Sqlite3Tool)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_BackupDatabase)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -178,17 +262,19 @@ int main(int argc, char** argv) {
               static_cast<double>(std::filesystem::file_size(Source())) / 1048576.0);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto cp = reporter.seconds.find("BM_CopyWithCp");
-  const auto bk = reporter.seconds.find("BM_BackupDatabase");
-  const auto va = reporter.seconds.find("BM_ValidateDatabaseFile");
-  if (cp != reporter.seconds.end() && bk != reporter.seconds.end() && cp->second > 0) {
-    std::printf("BackupDatabase / cp = %.2f (%.0f ms / %.0f ms)\n", bk->second / cp->second,
-                bk->second * 1000, cp->second * 1000);
-    if (va != reporter.seconds.end())
-      std::printf("of which two checks %.0f ms, copy and sync %.0f ms (%.2f x cp)\n",
-                  2 * va->second * 1000, (bk->second - 2 * va->second) * 1000,
-                  (bk->second - 2 * va->second) / cp->second);
-  }
+  const double cp = reporter.Seconds("BM_CopyWithCp"), tool = reporter.Seconds("BM_Sqlite3Tool");
+  const double backup = reporter.Seconds("BM_BackupDatabase"), restore = reporter.Seconds("BM_Restore");
+  const double check = reporter.Seconds("BM_ValidateDatabaseFile");
+  const char* what = reporter.median.empty() ? "means" : "medians";
+  if (tool > 0 && backup > 0)
+    std::printf("BackupDatabase / sqlite3 tool = %.2f (%.0f ms / %.0f ms, %s)\n", backup / tool,
+                backup * 1000, tool * 1000, what);
+  if (tool > 0 && restore > 0)
+    std::printf("restore / sqlite3 tool = %.2f (%.0f ms / %.0f ms, %s)\n", restore / tool, restore * 1000,
+                tool * 1000, what);
+  if (cp > 0 && backup > 0 && check > 0)
+    std::printf("BackupDatabase / cp = %.2f (%.0f ms / %.0f ms); of which two checks %.0f ms\n",
+                backup / cp, backup * 1000, cp * 1000, 2 * check * 1000);
   benchmark::Shutdown();
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "DataStore.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -55,6 +56,41 @@ const char* const kProbes[] = {
 };
 
 constexpr char kBusyMessage[] = "Baza je zauzeta ili kopija nije uspela. Pokušajte ponovo.";
+
+constexpr char kInUseMessage[] =
+    "Bazu koristi drugi proces ili je ostao aktivan dnevnik. Zatvorite druge programe i "
+    "pokušajte ponovo.";
+
+// Holds SQLite's lock bytes of a database file for writing, so that no other
+// connection is inside a transaction on it and none can start one meanwhile.
+// A rename does not stop a process that has the file open here, and its
+// later writes would go to the replaced file. An open file description lock
+// is used: closing it leaves the locks of this process's SQLite connections.
+class DatabaseLock {
+ public:
+  explicit DatabaseLock(const std::string& path) {
+    fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) return;  // no file to guard; the move itself decides
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0x40000000;  // SQLite's pending, reserved and shared bytes
+    fl.l_len = 2 + 510;
+    if (fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
+      close(fd_);
+      fd_ = -1;
+      throw EDataStore(kInUseMessage);
+    }
+  }
+  ~DatabaseLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  DatabaseLock(const DatabaseLock&) = delete;
+  DatabaseLock& operator=(const DatabaseLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHex(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
@@ -236,9 +272,8 @@ void ReplaceDatabaseFile(const std::string& preparedCopy, const std::string& act
     throw EDataStore("Pripremljena kopija mora biti različita od aktivne baze.");
   ValidateDatabaseFile(preparedCopy);
   if (os::FileExists(activeDatabase + "-wal") || os::FileExists(activeDatabase + "-journal"))
-    throw EDataStore(
-        "Bazu koristi drugi proces ili je ostao aktivan dnevnik. Zatvorite druge programe i "
-        "pokušajte ponovo.");
+    throw EDataStore(kInUseMessage);
+  const DatabaseLock lock(activeDatabase);
   if (os::MoveFileReplace(preparedCopy, activeDatabase) != 0)
     throw EDataStore("Bazu nije moguće zameniti. Original i rezervna kopija su sačuvani.");
 }

@@ -281,25 +281,7 @@ QWidget* TPocetna::BuildOptionsTab() {
           "prenos. Važi samo za lasersku štampu.");
   rf->addRow(StampajIpsQr);
 
-  // Backups; their commands come with the backup controls.
-  auto* backup = new QGroupBox(U("Rezervne kopije"), right);
-  backup->setObjectName("GroupBoxBackup");
-  auto* bf = new QFormLayout(backup);
-  BackupDirectoryEdit = new QLineEdit(backup);
-  BackupDirectoryEdit->setObjectName("BackupDirectoryEdit");
-  BackupDirectoryEdit->setReadOnly(true);
-  bf->addRow(U("Folder:"), BackupDirectoryEdit);
-  BackupRetentionCombo =
-      Choice("BackupRetentionCombo", backup, {U("7 dana"), U("30 dana"), U("90 dana"), U("Zauvek")});
-  SetHint(BackupRetentionCombo,
-          "Pri pokretanju se brišu samo automatske kopije starije od roka. Ručne i kopije pre "
-          "uvoza ili vraćanja se čuvaju.");
-  bf->addRow(U("Čuvanje auto kopija:"), BackupRetentionCombo);
-  BackupInfo = new QLabel(U("Poslednja uspešna kopija: nije pronađena"), backup);
-  BackupInfo->setObjectName("BackupInfo");
-  BackupInfo->setWordWrap(true);
-  bf->addRow(BackupInfo);
-  rf->addRow(backup);
+  rf->addRow(BuildBackupGroup(right));
   top->addWidget(right, 1);
 
   auto stampac = [this] { StampacChange(); };

@@ -60,6 +60,10 @@ class TPocetna : public QMainWindow {
   void ShowLastBackup(const std::string& fileName, TDateTime time);
   void RecordLastBackup(const std::string& fileName);
   void LoadLastBackupInfo();
+  void ChooseBackupDirectoryClick();
+  void BackupRetentionChange();
+  void BackupNowClick();
+  void RestoreBackupClick();
 
   // The register tabs; commands reach their lists through these.
   OrdersTab* Orders() const { return orders_; }
@@ -215,7 +219,10 @@ class TPocetna : public QMainWindow {
   QCheckBox* AutoKorekcijaRN = nullptr;
   QCheckBox* StampajIpsQr = nullptr;
   QLineEdit* BackupDirectoryEdit = nullptr;
+  QPushButton* ChooseBackupDirectory = nullptr;
   QComboBox* BackupRetentionCombo = nullptr;
+  QPushButton* BackupNow = nullptr;
+  QPushButton* RestoreBackup = nullptr;
   QLabel* BackupInfo = nullptr;
 
   // Info tab values.
@@ -237,6 +244,7 @@ class TPocetna : public QMainWindow {
   void BuildHeader(QWidget* central);
   QWidget* BuildOptionsTab();
   QWidget* BuildInfoTab();
+  QWidget* BuildBackupGroup(QWidget* parent);  // pocetna1Backup.cpp
   void ApplyOptions();
 
   OrdersTab* orders_ = nullptr;

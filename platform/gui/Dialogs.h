@@ -22,7 +22,7 @@ struct FileDialogSpec {
   QString fileName;   // proposed name
   QString filter;     // Qt filter text, e.g. "Excel (*.xls);;Svi (*)"
   QString defaultSuffix;
-  bool confirmOverwrite = true;  // save dialogs: ask before an existing file is replaced
+  bool confirmOverwrite = true;  // false: an existing name is returned without a question
 };
 
 class DialogProvider {
