@@ -21,7 +21,7 @@ class Exchange : public ListsFixture {
   }
   int64_t addValid() {
     const int64_t id = addOrder(valid());
-    db->exec("update nalozi set rn_pl = '160-0000000012345-95', rn_pr = '205-0000000054321-85', "
+    exec("update nalozi set rn_pl = '160-0000000012345-95', rn_pr = '205-0000000054321-85', "
              "opis = 'Uplata' || char(13,10,13,10,13,10), mesto = 'Beograd' where id = " +
              std::to_string(id));
     return id;
@@ -83,8 +83,7 @@ TEST_F(Exchange, ExportTellsEveryOutcomeAndLeavesTheList) {
   };
   for (const Case& c : cases) {
     if (c.deleteSql) {
-      w.Transakcije.CommitRetaining();
-      db->exec(c.deleteSql);
+      exec(c.deleteSql);
       commit();
     }
     selectRows(orders(), {});

@@ -15,8 +15,8 @@
 namespace {
 
 // Every column of every order, to compare whole tables.
-std::string Dump(testing_support::OpenDb& d) {
-  db::Query q(d.tr);
+std::string Dump(db::Transaction& tr) {
+  db::Query q(tr);
   q.SQL.SetText("select * from nalozi order by id");
   q.Open();
   std::string out;
@@ -24,7 +24,7 @@ std::string Dump(testing_support::OpenDb& d) {
     for (size_t c = 0; c < q.FieldCount(); ++c) out += (q.Fields(c).IsNull() ? "<null>" : q.Fields(c).AsString()) + "|";
     out += "\n";
   }
-  d.tr.CommitRetaining();
+  tr.CommitRetaining();
   return out;
 }
 
@@ -44,12 +44,12 @@ class Popup : public ListsFixture {
     ListsFixture::TearDown();
   }
   std::string stored(const std::string& sql) {
-    db::Query q(db->tr);
+    db::Query q(tr());
     q.SQL.SetText(sql);
     q.Open();
     const std::string s = q.Fields(0).IsNull() ? "<null>" : q.Fields(0).AsString();
     q.Close();
-    db->tr.CommitRetaining();
+    tr().CommitRetaining();
     return s;
   }
   // Three orders listed, the first and the third selected.
@@ -67,7 +67,7 @@ class Popup : public ListsFixture {
 TEST_F(Popup, WithoutSelectionCorrectionsDoNothingWhileAStatusChangeSays) {
   addOrder({});
   TPocetna& w = start();
-  const std::string before = Dump(*db);
+  const std::string before = Dump(tr());
   const std::pair<const char*, void (TPocetna::*)()> commands[] = {
       {"MenuItem2", &TPocetna::MenuItem2Click},   {"MenuItem12", &TPocetna::MenuItem12Click},
       {"MenuItem3", &TPocetna::MenuItem3Click},   {"MenuItem1", &TPocetna::MenuItem1Click},
@@ -89,7 +89,7 @@ TEST_F(Popup, WithoutSelectionCorrectionsDoNothingWhileAStatusChangeSays) {
   EXPECT_EQ(dialogs.messages[0].caption, "Grupna izmena");
   EXPECT_EQ(dialogs.messages[0].text, "Niste izabrali nijedan nalog.");
   EXPECT_EQ(orders()->model()->rowCount(), 1);
-  EXPECT_EQ(Dump(*db), before);
+  EXPECT_EQ(Dump(tr()), before);
 }
 
 TEST_F(Popup, TypedCurrencyAndAmount) {
@@ -117,7 +117,7 @@ TEST_F(Popup, TypedCurrencyAndAmount) {
   };
   for (const Case& c : cases) {
     dialogs.messages.clear();
-    const std::string before = Dump(*db);
+    const std::string before = Dump(tr());
     dialogs.inputs = {QString::fromUtf8(c.typed)};
     (w.*c.command)();
     if (c.warning) {
@@ -125,7 +125,7 @@ TEST_F(Popup, TypedCurrencyAndAmount) {
       EXPECT_EQ(dialogs.messages[0].type, ui::MsgType::Warning);
       EXPECT_EQ(dialogs.messages[0].caption, "Grupna izmena");
       EXPECT_EQ(dialogs.messages[0].text, c.warning) << c.typed;
-      EXPECT_EQ(Dump(*db), before) << c.typed;
+      EXPECT_EQ(Dump(tr()), before) << c.typed;
       continue;
     }
     EXPECT_TRUE(dialogs.messages.empty()) << c.typed;
@@ -139,11 +139,11 @@ TEST_F(Popup, TypedCurrencyAndAmount) {
   // The totals line already counts the new amounts.
   EXPECT_EQ(summary(), "Izabrano naloga: 2/3    Iznos (izabrano / ukupno): EUR: 0,00 / 0,00; RSD: 0,00 / 200,00");
   // Cancelled input boxes change nothing.
-  const std::string before = Dump(*db);
+  const std::string before = Dump(tr());
   dialogs.inputs = {std::nullopt, std::nullopt};
   w.MenuItem18Click();
   w.MenuItem22Click();
-  EXPECT_EQ(Dump(*db), before);
+  EXPECT_EQ(Dump(tr()), before);
 }
 
 TEST_F(Popup, DialogCorrectionsAndClearing) {
@@ -203,7 +203,7 @@ TEST_F(Popup, DialogCorrectionsAndClearing) {
       {&TPocetna::MenuItem19Click, nullptr, "select ifnull(valuta, '-') from nalozi where id = 1", "-", "02.01.2026."},
   };
   const auto secondRow = [&] {
-    const std::string d = Dump(*db);
+    const std::string d = Dump(tr());
     const size_t a = d.find('\n') + 1;
     return d.substr(a, d.find('\n', a) - a);
   };
@@ -219,19 +219,19 @@ TEST_F(Popup, DialogCorrectionsAndClearing) {
   EXPECT_EQ(cell(orders(), 0, kColVal), "");
   EXPECT_TRUE(dialogs.messages.empty());
   // Cancelled dialogs change nothing.
-  const std::string before = Dump(*db);
+  const std::string before = Dump(tr());
   answer = nullptr;
   for (auto command : {&TPocetna::MenuItem2Click, &TPocetna::MenuItem12Click, &TPocetna::MenuItem24Click,
                        &TPocetna::MenuItem25Click})
     (w.*command)();
-  EXPECT_EQ(Dump(*db), before);
+  EXPECT_EQ(Dump(tr()), before);
 }
 
 TEST_F(Popup, PaymentCodeChooserOffersTheCodesOfTheKind) {
   for (const char* sql : {"delete from sifre_placanja", "insert into sifre_placanja (sifra, opis) values (221, 'Promet robe')",
                           "insert into sifre_placanja (sifra, opis) values (289, 'Ostalo')",
                           "insert into sifre_placanja (sifra, opis) values (153, 'Uplata')"})
-    db->exec(sql);
+    exec(sql);
   addOrder({});
   addOrder({.kind = 2});
   addOrder({.kind = 3});
@@ -272,8 +272,11 @@ TEST_F(Popup, RealizeRemovesTheRowsOrNoneWhenOneWasDeleted) {
   // One of them deleted by another program after the list was loaded.
   selectRows(orders(), {0, 1, 3});
   w.Transakcije.CommitRetaining();  // the program's read lock of the load ends with its next commit
-  db->exec("update nalozi set obrisan = 1 where id = 2");
-  commit();
+  {
+    testing_support::OpenDb other(dataDir() + "baza.db");
+    other.exec("update nalozi set obrisan = 1 where id = 2");
+    other.tr.Commit();
+  }
   w.MenuItem26Click();
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].type, ui::MsgType::Error);
@@ -294,16 +297,15 @@ TEST_F(Popup, RealizeRemovesTheRowsOrNoneWhenOneWasDeleted) {
 
 TEST_F(Popup, FailedEditLeavesTheListAsItWas) {
   TPocetna& w = startWithThree();
-  w.Transakcije.CommitRetaining();
-  db->exec("create trigger refuse before update of valuta on nalozi when new.id = 3 "
+  exec("create trigger refuse before update of valuta on nalozi when new.id = 3 "
            "begin select raise(abort, 'odbijeno'); end");
   commit();
-  const std::string before = Dump(*db);
+  const std::string before = Dump(tr());
   EXPECT_FALSE(w.ApplyGroupEdit({"iznos", "valuta"}, {registers::GroupValue::Amount(Money::FromUnits(10000)),
                                                       registers::GroupValue::Text("EUR")}));
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, "Nalozi nisu izmenjeni.\r\nodbijeno");
-  EXPECT_EQ(Dump(*db), before);
+  EXPECT_EQ(Dump(tr()), before);
   EXPECT_EQ(column(orders(), kColIznos), (std::vector<std::string>{"100,00", "200,00", "300,00"}));
   EXPECT_EQ(w.Orders()->Model()->Row(0).iznos, Money::FromUnits(1000000));
   EXPECT_EQ(w.Orders()->SelectedRows(), (std::vector<int>{0, 2}));
