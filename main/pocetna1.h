@@ -30,6 +30,10 @@ class PaymentCodesTab;
 namespace registers {
 struct GroupValue;
 }
+namespace report {
+struct TBand;
+struct TValue;
+}
 
 class TPocetna : public QMainWindow {
   Q_OBJECT
@@ -141,6 +145,10 @@ class TPocetna : public QMainWindow {
   void MenuItem14Click();
   void PrintSelectedOrders(int copies);
   void PrintTextLines(const std::vector<std::string>& lines);
+  // Events of the laser report while it is prepared.
+  void ReportGetValue(const std::string& name, report::TValue& value);
+  void ReportBeginBand(report::TBand& band);
+  void ReportEndBand(report::TBand& band);
   // Clients, codes, clients from orders, copies, duplicates, templates.
   void BitBtn1Click();
   void BitBtn2Click();
@@ -157,11 +165,6 @@ class TPocetna : public QMainWindow {
   void MenuItem39Click();
   void SaveSelectedOrdersToTemplate(int templateId, const std::string& name);
   void BitBtn14Click();
-  // Backup controls of the options tab.
-  void ChooseBackupDirectoryClick();
-  void BackupRetentionChange();
-  void BackupNowClick();
-  void RestoreBackupClick();
 
   // Database.
   db::Connection Konekcija;

@@ -8,8 +8,3 @@ void TPocetna::BitBtn11Click() {}
 void TPocetna::BitBtn12Click() {}
 void TPocetna::CreateOrderEditor(int) {}
 
-// issue 14 (ReportGetValue, ReportBeginBand and ReportEndBand are declared with the report types there)
-void TPocetna::BitBtn13Click() {}
-void TPocetna::MenuItem14Click() {}
-void TPocetna::PrintSelectedOrders(int) {}
-void TPocetna::PrintTextLines(const std::vector<std::string>&) {}

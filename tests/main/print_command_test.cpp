@@ -3,6 +3,7 @@
 // anything prints, the preview, and the status after printing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,24 +24,13 @@
 #endif
 #include "TestSupport.h"
 #include "os/Files.h"
+#include "JobBackend.h"
 #include "printer/RawPrinter.h"
 #include "printpreview1.h"
 
 using testing_support::TempDir;
 
 namespace {
-
-struct CountingBackend : printer::TPrintBackend {
-  std::vector<std::string>* docs;
-  std::string current;
-  explicit CountingBackend(std::vector<std::string>* d) : docs(d) {}
-  std::vector<std::string> Printers() override { return {"Matricni"}; }
-  std::string DefaultPrinter() override { return "Matricni"; }
-  void StartDocument(const std::string&, const std::string&, bool) override { current.clear(); }
-  void WriteData(std::string_view b) override { current.append(b); }
-  void FinishDocument() override { docs->push_back(current); }
-  void CancelDocument() noexcept override {}
-};
 
 using testing_support::PdfPageCount;
 using testing_support::ShellOutput;
@@ -116,6 +106,12 @@ class PrintCommand : public ::testing::Test {
       if (copies) {
         EXPECT_EQ(p->Copies->value(), copies);
       }
+      // To look at the window: DUVADIZ_SHOT=<png>.
+      if (const std::string shot = os::GetEnv("DUVADIZ_SHOT"); !shot.empty()) {
+        p->show();
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        p->grab().save(QString::fromStdString(shot));
+      }
       if (!print) return int(QDialog::Rejected);
       p->bip->click();
       return p->result();
@@ -149,7 +145,7 @@ TEST_F(PrintCommand, PlainTextOfTheThirdKind) {
 }
 
 TEST_F(PrintCommand, DotMatrixJobsAndStatus) {
-  printer::SetPrinterBackend(std::make_unique<CountingBackend>(&rawDocs));
+  printer::SetPrinterBackend(std::make_unique<JobBackend>(&rawDocs));
   s.printerType = 0;
   s.printerPosition = 0;
   s.printerName = "Matricni";
