@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <filesystem>
 
@@ -137,6 +139,8 @@ TEST_F(PrintCommand, PlainTextOfTheThirdKind) {
   for (int doc = 1; doc <= 2; ++doc) {
     const std::string pdf = prog.file("out-" + std::to_string(doc) + ".pdf");
     EXPECT_EQ(PdfPageCount(pdf), 1) << doc;
+    if (const std::string keep = os::GetEnv("DUVADIZ_KEEP_PDF"); !keep.empty())
+      os::WriteFile(os::IncludeTrailingDelimiter(keep) + "text.pdf", os::ReadFile(pdf));
     EXPECT_NE(ShellOutput("pdftotext '" + pdf + "' -").find("Platilac 1"), std::string::npos);
   }
   EXPECT_TRUE(statusCalls.empty());
@@ -227,6 +231,35 @@ TEST_F(PrintCommand, PreviewClosedOrNoPrinterPrintsNothing) {
   EXPECT_EQ(dialogs.messages[0].type, ui::MsgType::Warning);
   EXPECT_EQ(QString::fromStdString(dialogs.messages[0].text), NoPrinterText("NemaTakvogStampaca"));
   EXPECT_TRUE(statusCalls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrintPreview, ControlsAndZoom) {
+  TPrintPreview p;
+  EXPECT_EQ(p.size(), QSize(896, 662));
+  EXPECT_EQ(p.minimumSize(), QSize(896, 662));
+  EXPECT_EQ(p.PageNumber->text(), "1-1");
+  EXPECT_EQ(p.Copies->minimum(), 1);
+  EXPECT_EQ(p.Copies->maximum(), 1000);
+  p.TrackBar1->setValue(300);
+  p.show();  // FormShow: back to 100 %
+  QApplication::processEvents();
+  EXPECT_EQ(p.TrackBar1->value(), 100);
+  EXPECT_EQ(p.Label4->text(), "100%");
+  p.TrackBar1->setValue(260);  // steps of 25
+  EXPECT_EQ(p.TrackBar1->value(), 250);
+  EXPECT_EQ(p.Label4->text(), "250%");
+  EXPECT_EQ(p.frPreview1->Zoom(), 250);
+  p.TrackBar1->setValue(10);
+  EXPECT_EQ(p.frPreview1->Zoom(), 25);
+  p.TrackBar1->setValue(900);
+  EXPECT_EQ(p.frPreview1->Zoom(), 500);
+  EXPECT_EQ(p.Label4->text(), "500%");
+  p.reject();
+  EXPECT_EQ(p.result(), QDialog::Rejected);
 }
 
 }  // namespace

@@ -16,8 +16,10 @@ class PrintWindow : public ListsFixture {
  protected:
   std::vector<std::string> jobs;
   std::vector<int> statuses;
+  std::function<bool(TPocetna&, int)> realSetter;
   void SetUp() override {
     ListsFixture::SetUp();
+    realSetter = SelectedOrdersStatusSetter();
     printer::SetPrinterBackend(std::make_unique<JobBackend>(&jobs));
     SelectedOrdersStatusSetter() = [this](TPocetna& w, int position) {
       statuses.push_back(position);
@@ -29,7 +31,7 @@ class PrintWindow : public ListsFixture {
     };
   }
   void TearDown() override {
-    SelectedOrdersStatusSetter() = [](TPocetna&, int) { return false; };
+    SelectedOrdersStatusSetter() = realSetter;
     printer::SetPrinterBackend(nullptr);
     ListsFixture::TearDown();
   }
