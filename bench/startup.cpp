@@ -11,24 +11,13 @@
 #include <string>
 
 #include "RunApplication.h"
+#include "SilentDialogs.h"
 #include "gui/Dialogs.h"
 #include "os/Files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class SilentDialogs : public ui::DialogProvider {
- public:
-  ui::Result Message(QWidget*, ui::MsgType, const QString&, const QString& text, int) override {
-    fprintf(stderr, "message: %s\n", text.toUtf8().constData());
-    return ui::Result::Ok;
-  }
-  std::optional<QString> Input(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  std::optional<QString> OpenFileName(QWidget*, const ui::FileDialogSpec&) override { return {}; }
-  std::optional<QString> SaveFileName(QWidget*, const ui::FileDialogSpec&) override { return {}; }
-  std::optional<QString> ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-};
 
 const fs::path kRoot = fs::temp_directory_path() / "duvadiz-bench-startup";
 

@@ -127,8 +127,10 @@ OrdersModel::OrdersModel(QObject* parent)
 
 std::string OrdersModel::Text(int row, int column) const { return OrderColumnText(Row(row), column); }
 
-void OrdersModel::RowChanged(int row) {
-  emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+void OrdersModel::RowChanged(int row) { RowsChanged(row, row); }
+
+void OrdersModel::RowsChanged(int first, int last) {
+  emit dataChanged(index(first, 0), index(last, columnCount() - 1));
 }
 
 void OrdersModel::AppendRow(TNalozi row) {

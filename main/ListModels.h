@@ -121,6 +121,7 @@ class OrdersModel : public RowTableModel {
   // Change a row in place, then tell the views with RowChanged.
   TNalozi& MutableRow(int row) { return rows_.at(static_cast<size_t>(row)); }
   void RowChanged(int row);
+  void RowsChanged(int first, int last);  // one notice for a block of changed rows
   void AppendRow(TNalozi row);
   // Removes the given rows (any order, duplicates allowed) from the last to the first.
   void RemoveRows(std::vector<int> rows);

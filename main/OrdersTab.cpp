@@ -284,13 +284,19 @@ int OrdersTab::CurrentRow() const { return list_->CurrentRow(); }
 int OrdersTab::KindPosition() const { return NalogVrste->currentIndex(); }
 int OrdersTab::StatusPosition() const { return NalogStatus->currentIndex(); }
 
-void OrdersTab::Load(db::Query& upit, int limit) {
-  if (NalogVrste->currentIndex() < 0 || NalogStatus->currentIndex() < 0) return;
-  WaitWindowScope wait;
+bool OrdersTab::PrepareListQuery(db::Query& upit, int limit) const {
+  if (NalogVrste->currentIndex() < 0 || NalogStatus->currentIndex() < 0) return false;
   PrepareOrdersQuery(upit, static_cast<int>(NalogVrste->currentData().toLongLong()),
                      static_cast<int>(NalogStatus->currentData().toLongLong()), BezDatuma->isChecked(),
                      FromQDateTime(DatumOd->dateTime()), FromQDateTime(DatumDo->dateTime()),
                      FindNalog->text().toStdString(), limit);
+  return true;
+}
+
+void OrdersTab::Load(db::Query& upit, int limit) {
+  if (NalogVrste->currentIndex() < 0 || NalogStatus->currentIndex() < 0) return;
+  WaitWindowScope wait;
+  PrepareListQuery(upit, limit);
   model_->Load(upit);
 }
 

@@ -53,6 +53,9 @@ class OrdersTab : public QWidget {
 
   // Fills the list from the filter (nothing without a kind and a status).
   void Load(db::Query& upit, int limit);
+  // Prepares the list's statement on the query from the filter; false, with
+  // nothing done, without a kind and a status.
+  bool PrepareListQuery(db::Query& upit, int limit) const;
   // Fills the kinds and selects the remembered position when it is one.
   void LoadKinds(db::Query& upit, int rememberedKind);
   void UpdateSelectionSummary();

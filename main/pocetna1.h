@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Kalendar.h"
 #include "db/Sql.h"
 #include "os/DateTime.h"
 
@@ -27,6 +28,9 @@ struct StoredOptions;
 class ClientsTab;
 class OrdersTab;
 class PaymentCodesTab;
+namespace registers {
+struct GroupValue;
+}
 namespace report {
 struct TBand;
 struct TValue;
@@ -106,7 +110,12 @@ class TPocetna : public QMainWindow {
   void BitBtn11Click();
   void BitBtn12Click();
   void CreateOrderEditor(int kindId);
-  // Popup corrections, status changes, e-banking export, Excel and envelope files.
+  // Group edit, popup corrections and status changes (pocetna1Popup.cpp);
+  // e-banking export, Excel import, .xls and envelope lists (pocetna1Exchange.cpp).
+  bool ApplyGroupEdit(const std::vector<std::string>& columns,
+                      const std::vector<registers::GroupValue>& values);
+  bool SetSelectedOrdersStatus(int statusPosition);
+  TKalendar Kalendar;  // the calendar dialog, with its remembered day
   void MenuItem2Click();
   void MenuItem12Click();
   void MenuItem3Click();

@@ -31,9 +31,9 @@ laser::TLaserOptions LaserOptionsOf(const TPocetna& w, int kind) {
 }  // namespace
 
 std::function<bool(TPocetna&, int)>& SelectedOrdersStatusSetter() {
-  // The status change of the orders popup is not in this build yet: printed
-  // orders keep their status until it is.
-  static std::function<bool(TPocetna&, int)> setter = [](TPocetna&, int) { return false; };
+  static std::function<bool(TPocetna&, int)> setter = [](TPocetna& w, int position) {
+    return w.SetSelectedOrdersStatus(position);
+  };
   return setter;
 }
 
