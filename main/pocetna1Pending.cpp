@@ -61,9 +61,3 @@ void TPocetna::MenuItem38Click() {}
 void TPocetna::MenuItem39Click() {}
 void TPocetna::SaveSelectedOrdersToTemplate(int, const std::string&) {}
 void TPocetna::BitBtn14Click() {}
-
-// issue 16
-void TPocetna::ChooseBackupDirectoryClick() {}
-void TPocetna::BackupRetentionChange() {}
-void TPocetna::BackupNowClick() {}
-void TPocetna::RestoreBackupClick() {}
