@@ -132,29 +132,11 @@ void OrdersModel::RowChanged(int row) {
 }
 
 void OrdersModel::AppendRow(TNalozi row) {
-  const int n = Count();
-  if (row.broj == 0) row.broj = n + 1;
-  beginInsertRows({}, n, n);
-  rows_.push_back(std::move(row));
-  endInsertRows();
+  if (row.broj == 0) row.broj = Count() + 1;
+  AppendTo(rows_, std::move(row));
 }
 
-void OrdersModel::RemoveRows(std::vector<int> rows) {
-  std::sort(rows.begin(), rows.end(), std::greater<>());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  size_t i = 0;
-  while (i < rows.size()) {
-    // One block of neighbouring rows at a time, from the bottom up.
-    const int last = rows[i];
-    int first = last;
-    while (i + 1 < rows.size() && rows[i + 1] == first - 1) first = rows[++i];
-    ++i;
-    if (first < 0 || last >= Count()) continue;
-    beginRemoveRows({}, first, last);
-    rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
-    endRemoveRows();
-  }
-}
+void OrdersModel::RemoveRows(std::vector<int> rows) { RemoveFrom(rows_, std::move(rows)); }
 
 int OrdersModel::RowOfId(int64_t id) const {
   for (size_t i = 0; i < rows_.size(); ++i)
@@ -275,7 +257,8 @@ PaymentCodesModel::PaymentCodesModel(QObject* parent)
 
 std::string PaymentCodesModel::Text(int row, int column) const {
   const PaymentCodeRow& r = Row(row);
-  return column == 0 ? std::to_string(r.sifra) : column == 1 ? r.opis : std::string();
+  if (column == 0) return r.typed.empty() ? std::to_string(r.sifra) : r.typed;
+  return column == 1 ? r.opis : std::string();
 }
 
 void PaymentCodesModel::Load(db::Query& query) {
@@ -285,6 +268,6 @@ void PaymentCodesModel::Load(db::Query& query) {
   db::Value code;
   query.ForEachRow([&](const db::RowView& r) {
     if (!c) c = std::pair(r.Column("sifra"), r.Column("opis"));
-    rows_.push_back({FieldOf(r, c->first, code).AsInteger(), std::string(r.Text(c->second))});
+    rows_.push_back({FieldOf(r, c->first, code).AsInteger(), std::string(r.Text(c->second)), {}});
   });
 }

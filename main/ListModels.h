@@ -7,6 +7,8 @@
 // layoutAboutToBeChanged/layoutChanged and moves the persistent indexes, so
 // selection and focus stay on their rows.
 #include <QAbstractTableModel>
+#include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -57,6 +59,37 @@ class RowTableModel : public QAbstractTableModel {
    private:
     RowTableModel& m_;
   };
+
+  // Appends, rewrites and removes rows of a model's row vector, telling the
+  // views; removal goes from the last row to the first, in blocks.
+  template <class Row>
+  void AppendTo(std::vector<Row>& data, Row row) {
+    const int n = static_cast<int>(data.size());
+    beginInsertRows({}, n, n);
+    data.push_back(std::move(row));
+    endInsertRows();
+  }
+  template <class Row>
+  void RewriteIn(std::vector<Row>& data, int row, Row value) {
+    data.at(static_cast<size_t>(row)) = std::move(value);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+  }
+  template <class Row>
+  void RemoveFrom(std::vector<Row>& data, std::vector<int> rows) {
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    size_t i = 0;
+    while (i < rows.size()) {
+      const int last = rows[i];
+      int first = last;
+      while (i + 1 < rows.size() && rows[i + 1] == first - 1) first = rows[++i];
+      ++i;
+      if (first < 0 || last >= static_cast<int>(data.size())) continue;
+      beginRemoveRows({}, first, last);
+      data.erase(data.begin() + first, data.begin() + last + 1);
+      endRemoveRows();
+    }
+  }
 
  private:
   std::vector<ListColumn> columns_;
@@ -118,6 +151,9 @@ class ClientsModel : public RowTableModel {
   std::string Text(int row, int column) const override;
   const ClientRow& Row(int row) const { return rows_.at(static_cast<size_t>(row)); }
   void Load(db::Query& query);
+  void AppendRow(ClientRow row) { AppendTo(rows_, std::move(row)); }
+  void SetRow(int row, ClientRow value) { RewriteIn(rows_, row, std::move(value)); }
+  void RemoveRows(std::vector<int> rows) { RemoveFrom(rows_, std::move(rows)); }
 
  private:
   std::vector<ClientRow> rows_;
@@ -128,6 +164,7 @@ class ClientsModel : public RowTableModel {
 struct PaymentCodeRow {
   int64_t sifra = 0;
   std::string opis;
+  std::string typed;  // the code as typed in the editor, shown until the next load
 };
 
 class PaymentCodesModel : public RowTableModel {
@@ -137,6 +174,9 @@ class PaymentCodesModel : public RowTableModel {
   std::string Text(int row, int column) const override;
   const PaymentCodeRow& Row(int row) const { return rows_.at(static_cast<size_t>(row)); }
   void Load(db::Query& query);
+  void AppendRow(PaymentCodeRow row) { AppendTo(rows_, std::move(row)); }
+  void SetRow(int row, PaymentCodeRow value) { RewriteIn(rows_, row, std::move(value)); }
+  void RemoveRows(std::vector<int> rows) { RemoveFrom(rows_, std::move(rows)); }
 
  private:
   std::vector<PaymentCodeRow> rows_;

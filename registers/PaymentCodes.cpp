@@ -27,7 +27,7 @@ void InsertPaymentCode(db::Transaction& tr, int32_t code, std::string_view opis)
   tr.CommitRetaining();
 }
 
-void UpdatePaymentCode(db::Transaction& tr, int32_t oldCode, int32_t code, std::string_view opis) {
+void UpdatePaymentCode(db::Transaction& tr, int64_t oldCode, int32_t code, std::string_view opis) {
   {
     db::Query q(tr);
     q.SQL.Add("UPDATE sifre_placanja SET");
@@ -35,17 +35,17 @@ void UpdatePaymentCode(db::Transaction& tr, int32_t oldCode, int32_t code, std::
     q.SQL.Add("where sifra=:stara_sifra");
     q.ParamByName("sifra").SetInteger(code);
     q.ParamByName("opis").SetText(opis);
-    q.ParamByName("stara_sifra").SetInteger(oldCode);
+    q.ParamByName("stara_sifra").SetLargeInt(oldCode);
     q.ExecSQL();
   }
   tr.CommitRetaining();
 }
 
-void DeletePaymentCode(db::Transaction& tr, int32_t code) {
+void DeletePaymentCode(db::Transaction& tr, int64_t code) {
   {
     db::Query q(tr);
     q.SQL.Add("DELETE from sifre_placanja where sifra=:sifra");
-    q.ParamByName("sifra").SetInteger(code);
+    q.ParamByName("sifra").SetLargeInt(code);
     q.ExecSQL();
   }
   tr.CommitRetaining();

@@ -14,7 +14,7 @@ bool TryParsePaymentCode(std::string_view text, int32_t& code);
 
 void InsertPaymentCode(db::Transaction& tr, int32_t code, std::string_view opis);
 // Moves the row of oldCode to code and opis.
-void UpdatePaymentCode(db::Transaction& tr, int32_t oldCode, int32_t code, std::string_view opis);
-void DeletePaymentCode(db::Transaction& tr, int32_t code);
+void UpdatePaymentCode(db::Transaction& tr, int64_t oldCode, int32_t code, std::string_view opis);
+void DeletePaymentCode(db::Transaction& tr, int64_t code);
 
 }  // namespace registers

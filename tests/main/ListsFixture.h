@@ -59,7 +59,13 @@ class ListsFixture : public ::testing::Test {
   void option(const char* key, const char* value) {
     ini::IniFile(dataDir() + "Opcije.ini").WriteString("Program", key, value);
   }
-  void commit() { db->tr.CommitRetaining(); }
+  // Before the start the test's own connection writes; afterwards the
+  // program's, whose long transaction would keep another writer out.
+  db::Transaction& tr() { return program ? program->pocetna->Transakcije : db->tr; }
+  void exec(const std::string& sql) { db::Execute(tr(), sql); }
+  void commit() {
+    if (program || db) tr().CommitRetaining();
+  }
 
   struct Order {
     std::string platilac = "Petar Petrović\r\nKralja Petra 1\r\nBeograd\r\n";
@@ -71,7 +77,7 @@ class ListsFixture : public ::testing::Test {
     int kind = 1, status = 1, deleted = 0;
   };
   int64_t addOrder(const Order& o) {
-    db::Query q(db->tr);
+    db::Query q(tr());
     q.SQL.Add(
         "insert into nalozi (id_vrste, platilac, primalac, sif_pl, valuta, iznos, datum, id_statusa, obrisan) "
         "values (:k, :pl, :pr, :s, :v, :i, :d, :st, :o)");
@@ -85,11 +91,12 @@ class ListsFixture : public ::testing::Test {
     q.ParamByName("st").SetInteger(o.status);
     q.ParamByName("o").SetInteger(o.deleted);
     q.ExecSQL();
-    return sqlite3_last_insert_rowid(db->conn.Handle());
+    return sqlite3_last_insert_rowid(tr().connection().Handle());
   }
 
   TPocetna& start() {
     commit();
+    db.reset();
     program = StartProgram({});
     EXPECT_EQ(program->result, StartResult::Running);
     return *program->pocetna;

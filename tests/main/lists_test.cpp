@@ -1,7 +1,14 @@
 // The register lists of the first three tabs, on real database files.
 #include "ListsFixture.h"
 
+#include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
+
+#include "ucitavanje1.h"
 
 namespace {
 
@@ -34,6 +41,294 @@ TEST_F(Lists, OrdersListShowsTheRowTextsOfItsFilter) {
   EXPECT_EQ(cell(v, 2, 3), "");  // NULL code
   EXPECT_EQ(cell(v, 2, 4), "0,01");
   EXPECT_EQ(summary(), "Izabrano naloga: 0/3    Iznos (izabrano / ukupno): RSD: 0,00 / 100,01; EUR: 0,00 / 1.234,50");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Lists, FiltersReloadAsTheirOptionsSay) {
+  option("AutoFil", "0");
+  option("ActivePage", "0");
+  addOrder({.platilac = "Ana"});
+  addOrder({.platilac = "Bojan"});
+  exec("insert into komitenti (naziv, adresa, mesto, br_rn) values ('Ana', 'Ulica 1', 'Niš', '160-1-11'), "
+           "('Bojan', NULL, 'Čačak', NULL)");
+  TPocetna& w = start();
+  QTableView* clients = child<QTableView>("ListaPlatioca");
+  ASSERT_EQ(clients->model()->rowCount(), 2);
+  EXPECT_EQ(cell(clients, 1, 1), "Bojan");
+  EXPECT_EQ(cell(clients, 1, 2), "");
+  EXPECT_EQ(cell(clients, 0, 4), "160-1-11");
+  EXPECT_EQ(orders()->model()->rowCount(), 0);  // not loaded at start without automatic filtering
+
+  QTest::keyClicks(child<QLineEdit>("FindPlatioca"), "Boj");
+  EXPECT_EQ(clients->model()->rowCount(), 2);
+  child<QToolButton>("SpeedButton2")->click();
+  EXPECT_EQ(clients->model()->rowCount(), 1);
+
+  w.Stranice->setCurrentIndex(2);
+  EXPECT_EQ(orders()->model()->rowCount(), 2);
+  QTest::keyClicks(child<QLineEdit>("FindNalog"), "Ana");
+  EXPECT_EQ(orders()->model()->rowCount(), 2);
+  child<QToolButton>("SpeedButton4")->click();
+  EXPECT_EQ(orders()->model()->rowCount(), 1);
+  EXPECT_EQ(summary(), "Izabrano naloga: 0/1    Iznos (izabrano / ukupno): RSD: 0,00 / 100,00");
+
+  // The codes filter reloads at every keystroke whatever the option says.
+  w.Stranice->setCurrentIndex(1);
+  QTableView* codes = child<QTableView>("ListaSifPl");
+  const int all = codes->model()->rowCount();
+  ASSERT_GT(all, 1);
+  QTest::keyClicks(child<QLineEdit>("FindSifPl"), cell(codes, 0, 0).c_str());
+  EXPECT_LT(codes->model()->rowCount(), all);
+  EXPECT_EQ(codes->selectionMode(), QAbstractItemView::SingleSelection);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(Lists, LimitCapsEveryList) {
+  for (int i = 0; i < 12; ++i) {
+    addOrder({});
+    exec("insert into komitenti (naziv) values ('K" + std::to_string(i) + "')");
+    exec("insert into sifre_placanja (sifra, opis) values (" + std::to_string(900 + i) + ", 'o')");
+  }
+  TPocetna& w = start();
+  w.Limit->setValue(10);
+  EXPECT_EQ(orders()->model()->rowCount(), 12);  // a new limit reloads nothing by itself
+  for (int tab : {0, 1, 2}) {
+    w.Stranice->setCurrentIndex(tab);
+    QTableView* v = child<QTableView>(tab == 0 ? "ListaPlatioca" : tab == 1 ? "ListaSifPl" : "ListaNalogPrenos");
+    ASSERT_EQ(v->model()->rowCount(), 10) << tab;
+    if (tab != 1) {
+      EXPECT_EQ(cell(v, 9, 0), "10.");
+    }
+  }
+}
+
+TEST_F(Lists, UndatedOrdersInPlaceOfTheRange) {
+  addOrder({});
+  addOrder({.platilac = "Bez datuma", .datum = std::nullopt});
+  TPocetna& w = start();
+  EXPECT_EQ(orders()->model()->rowCount(), 1);
+  auto* undated = child<QCheckBox>("BezDatuma");
+  undated->setChecked(true);
+  EXPECT_FALSE(w.DatumOd->isEnabled());
+  EXPECT_FALSE(w.DatumDo->isEnabled());
+  ASSERT_EQ(orders()->model()->rowCount(), 1);
+  EXPECT_EQ(cell(orders(), 0, 1), "Bez datuma - , ");
+  EXPECT_EQ(cell(orders(), 0, 5), "");
+  undated->setChecked(false);
+  EXPECT_TRUE(w.DatumOd->isEnabled());
+  EXPECT_TRUE(w.DatumDo->isEnabled());
+  EXPECT_EQ(cell(orders(), 0, 5), "05.03.2026.");
+  // The pickers start on 1 January and now.
+  EXPECT_EQ(w.DatumOd->date(), QDate(2026, 1, 1));
+  EXPECT_EQ(w.DatumDo->dateTime(), QDateTime(QDate(2026, 6, 15), QTime(10, 30)));
+}
+
+TEST_F(Lists, StoredKindBeyondTheListSelectsTheFirst) {
+  option("id_vrste", "5");
+  addOrder({});
+  TPocetna& w = start();
+  EXPECT_EQ(w.NalogVrste->currentIndex(), 0);
+  EXPECT_EQ(orders()->model()->rowCount(), 1);
+}
+
+TEST_F(Lists, HeaderClicksSortByTextAndKeepTheSelection) {
+  const double amounts[] = {5, 1000, 20, 3, 100, 7, 50, 9, 2, 10};
+  for (int i = 0; i < 10; ++i)
+    addOrder({.platilac = "P" + std::to_string(i), .iznos = amounts[i], .datum = dt::EncodeDate(2026, 1 + i % 3, 10 - i)});
+  TPocetna& w = start();
+  QTableView* v = orders();
+  QHeaderView* header = v->horizontalHeader();
+  EXPECT_TRUE(header->sectionsClickable());
+  selectRows(v, {1});  // "2." with 1.000,00
+  v->setCurrentIndex(v->model()->index(1, 0));
+  v->selectionModel()->select(v->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+  auto click = [&](int c) { QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(c) + 5, 5)); };
+  click(0);  // the first click on "Br." sorts descending
+  EXPECT_EQ(column(v, 0), (std::vector<std::string>{"9.", "8.", "7.", "6.", "5.", "4.", "3.", "2.", "10.", "1."}));
+  click(4);
+  EXPECT_EQ(column(v, 4), (std::vector<std::string>{"1.000,00", "10,00", "100,00", "2,00", "20,00", "3,00", "5,00",
+                                                    "50,00", "7,00", "9,00"}));
+  click(4);
+  EXPECT_EQ(column(v, 4).front(), "9,00");
+  EXPECT_EQ(column(v, 4).back(), "1.000,00");
+  click(5);
+  EXPECT_EQ(column(v, 5), (std::vector<std::string>{"01.01.2026.", "02.03.2026.", "03.02.2026.", "04.01.2026.",
+                                                    "05.03.2026.", "06.02.2026.", "07.01.2026.", "08.03.2026.",
+                                                    "09.02.2026.", "10.01.2026."}));
+  // The selected and focused row went with its order.
+  w.Orders()->UpdateSelectionSummary();
+  ASSERT_EQ(w.Orders()->SelectedRows().size(), 1u);
+  EXPECT_EQ(cell(v, w.Orders()->SelectedRows()[0], 4), "1.000,00");
+  EXPECT_EQ(w.Orders()->CurrentRow(), w.Orders()->SelectedRows()[0]);
+  // A reload shows the query's order again; the sort state stays.
+  child<QToolButton>("SpeedButton4")->click();
+  EXPECT_EQ(cell(v, 0, 0), "1.");
+  EXPECT_TRUE(w.Orders()->SelectedRows().empty());
+  EXPECT_EQ(w.Orders()->SortColumn(), 5);
+}
+
+TEST_F(Lists, TotalsLineAndSelectionCommands) {
+  TPocetna& w = start();
+  EXPECT_EQ(summary(), "Izabrano naloga: 0/0    Iznos (izabrano / ukupno): 0,00");
+  const double amounts[] = {3500, 1000, 1000, 750, 1000, 1000, 750, 1000, 1000, 1000};
+  int64_t ids[10];
+  for (int i = 0; i < 10; ++i) ids[i] = addOrder({.platilac = "P" + std::to_string(i), .iznos = amounts[i]});
+  addOrder({.valuta = "rsd", .kind = 2});
+  addOrder({.valuta = "RSD ", .kind = 2});
+  commit();
+  child<QToolButton>("SpeedButton4")->click();
+  QTableView* v = orders();
+  selectRows(v, {3, 6});
+  w.ListaNalogPrenosClick();
+  EXPECT_EQ(summary(), "Izabrano naloga: 2/10    Iznos (izabrano / ukupno): RSD: 1.500,00 / 12.000,00");
+  EXPECT_EQ(child<QStatusBar>("StatusNalozi")->toolTip().toStdString(), summary());
+  EXPECT_EQ(w.Orders()->SelectedIdsText(), std::to_string(ids[3]) + "," + std::to_string(ids[6]));
+
+  // Alt+A selects all behind the wait window; the key's release rewrites the line.
+  QTest::keyClick(v, Qt::Key_A, Qt::AltModifier);
+  EXPECT_EQ(w.Orders()->SelectedCount(), 10);
+  EXPECT_TRUE(v->hasFocus() || !QApplication::focusWidget());
+  EXPECT_FALSE(program->wait->isVisible());
+  EXPECT_EQ(summary(), "Izabrano naloga: 10/10    Iznos (izabrano / ukupno): RSD: 12.000,00 / 12.000,00");
+  v->clearSelection();
+  w.MenuItem9Click();  // "Selektuj sve"
+  EXPECT_EQ(summary(), "Izabrano naloga: 10/10    Iznos (izabrano / ukupno): RSD: 12.000,00 / 12.000,00");
+  EXPECT_EQ(w.Orders()->MenuItem(9)->shortcut(), QKeySequence("Alt+A"));
+
+  // "rsd", "RSD " and "RSD" add into one total.
+  w.NalogVrste->setCurrentIndex(1);
+  selectRows(v, {0});
+  w.UpdateSelectionSummary();
+  EXPECT_EQ(summary(), "Izabrano naloga: 1/2    Iznos (izabrano / ukupno): RSD: 100,00 / 200,00");
+}
+
+TEST_F(Lists, SelectedIdsTextFollowsTheListOrder) {
+  for (int id : {3, 8, 15})
+    exec("insert into nalozi (id, id_vrste, platilac, iznos, valuta, datum, id_statusa, obrisan) values (" +
+             std::to_string(id) + ", 1, '" + (id == 15 ? "A" : id == 3 ? "B" : "C") + "', 1, 'RSD', 2461105.5, 1, 0)");
+  TPocetna& w = start();
+  w.ListaNalogPrenosColumnClick(kColPlatilac);
+  w.Orders()->SelectAll(false);
+  EXPECT_EQ(w.Orders()->SelectedIdsText(), "15,3,8");
+  EXPECT_EQ(w.Orders()->AllIds(), (std::vector<int64_t>{15, 3, 8}));
+}
+
+TEST_F(Lists, ButtonsAndPopupMenusByStatusAndKind) {
+  TPocetna& w = start();
+  OrdersTab* t = w.Orders();
+  const struct {
+    int status;
+    bool neu, edit, del;
+    const char* popup;
+  } cases[] = {{0, true, true, true, "PopupMenu1"}, {1, false, false, false, "PopupMenu2"}, {2, false, false, true, "PopupMenu3"}};
+  for (const auto& c : cases) {
+    w.NalogStatus->setCurrentIndex(c.status);
+    EXPECT_EQ(child<QPushButton>("BitBtn10")->isEnabled(), c.neu) << c.status;
+    EXPECT_EQ(child<QPushButton>("BitBtn12")->isEnabled(), c.edit) << c.status;
+    EXPECT_EQ(child<QPushButton>("BitBtn11")->isEnabled(), c.del) << c.status;
+    EXPECT_TRUE(child<QPushButton>("BitBtn14")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("BitBtn13")->isEnabled());
+    ASSERT_TRUE(t->CurrentPopup());
+    EXPECT_EQ(t->CurrentPopup()->objectName().toStdString(), c.popup);
+  }
+  std::vector<std::string> second;
+  for (QAction* a : t->PopupMenu2->actions()) second.push_back(a->text().toStdString());
+  EXPECT_EQ(second, (std::vector<std::string>{"Realizuj naloge", "Vrati u pripremu", "Izvoz podataka u Excel (*.xls)"}));
+
+  // The second kind: no e-banking export, no debit correction.
+  w.NalogStatus->setCurrentIndex(0);
+  w.NalogVrste->setCurrentIndex(1);
+  EXPECT_FALSE(t->MenuItem(43)->isEnabled());
+  w.PopupMenu1Popup();
+  EXPECT_FALSE(t->MenuItem(24)->isEnabled());
+  EXPECT_FALSE(t->MenuItem(14)->isEnabled());  // nothing selected
+  w.NalogVrste->setCurrentIndex(0);
+  addOrder({});
+  commit();
+  w.SpeedButton4Click();
+  t->SelectAll(false);
+  w.PopupMenu1Popup();
+  EXPECT_TRUE(t->MenuItem(43)->isEnabled());
+  EXPECT_TRUE(t->MenuItem(24)->isEnabled());
+  EXPECT_TRUE(t->MenuItem(14)->isEnabled());
+}
+
+TEST_F(Lists, PopupMenuItemsInTheirOrder) {
+  start();
+  auto texts = [](QMenu* m) {
+    std::vector<std::string> out;
+    for (QAction* a : m->actions())
+      out.push_back(a->isSeparator() ? "-" : a->objectName().toStdString() + " " + a->text().toStdString());
+    return out;
+  };
+  QMenu* first = child<QMenu>("PopupMenu1");
+  EXPECT_EQ(texts(first),
+            (std::vector<std::string>{"MenuItem9 Selektuj sve", "-", "MenuItem14 Štampaj selektovane sivleke",
+                                      "MenuItem29 Promeni status naloga u", "MenuItem34 Snimi sel.naloge u šablon",
+                                      "MenuItem40 Brisanje duplih naloga", "-", "MenuItem2 Korekcija opisa plaćanja",
+                                      "MenuItem11 Korekcija datuma", "MenuItem5 Korekcija šifre plaćanja",
+                                      "MenuItem17 Korekcija valute", "MenuItem22 Korekcija iznosa",
+                                      "MenuItem23 Korekcija modela i poziva na broj", "-",
+                                      "MenuItem7 Uvoz podataka iz Excel-a (.xls, .xlsx)",
+                                      "MenuItem16 Izvoz podataka u Excel (*.xls)",
+                                      "MenuItem35 Izvoz u datoteku (*.dat) - (koverte)", "MenuItem43 Izvoz u E-Nalog", "-",
+                                      "MenuItem13 Upis komintenata u bazu"}));
+  EXPECT_EQ(texts(child<QAction>("MenuItem11")->menu()),
+            (std::vector<std::string>{"MenuItem12 Korekcija datuma izdavanja", "MenuItem3 Korekcija datuma valute",
+                                      "MenuItem1 Korekcija datuma izdavanja i valute",
+                                      "MenuItem4 Obriši sve datume (nalozi bez datuma)"}));
+  const auto bank = child<QAction>("MenuItem43")->menu()->actions();
+  ASSERT_EQ(bank.size(), 10);
+  EXPECT_EQ(bank[7]->objectName(), "MenuItem51");
+  EXPECT_EQ(bank[7]->text().toStdString(), "POŠTANSKA");
+  EXPECT_EQ(bank[7]->data().toInt(), 7);
+}
+
+TEST_F(Lists, DamagedDatabaseDuringALoadReachesTheErrorBox) {
+  option("AutoFil", "0");
+  option("ActivePage", "0");
+  const std::string text(600, 'x');
+  for (int i = 0; i < 400; ++i) addOrder({.platilac = text, .primalac = text});
+  commit();
+  db.reset();
+  // Garbage over the last pages, where the newest orders lie.
+  const std::string path = dataDir() + "baza.db";
+  std::string bytes = os::ReadFile(path);
+  ASSERT_GT(bytes.size(), 40000u);
+  std::fill(bytes.end() - 16384, bytes.end(), '\xA5');
+  os::WriteFile(path, bytes);
+  TPocetna& w = start();
+  // The daily backup's file check finds the damage first and only warns.
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].caption, "Rezervna kopija");
+  dialogs.messages.clear();
+  w.Stranice->setCurrentIndex(2);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].type, ui::MsgType::Error);
+  EXPECT_EQ(dialogs.messages[0].text, "database disk image is malformed");
+  EXPECT_FALSE(program->wait->isVisible());
+  EXPECT_LT(orders()->model()->rowCount(), 400);
+  // The list still answers, and the next load tries again.
+  child<QToolButton>("SpeedButton4")->click();
+  EXPECT_EQ(dialogs.messages.size(), 2u);
+}
+
+TEST_F(Lists, KindsThatFailToLoadLeaveTheFilterWorking) {
+  addOrder({});
+  TPocetna& w = start();
+  exec("alter table nalozi_vrste rename column naziv to ime");
+  commit();
+  EXPECT_THROW(w.LoadOrderKinds(), db::SqlError);
+  EXPECT_FALSE(w.NalogVrste->signalsBlocked());
+  exec("alter table statusi rename column naziv to ime");
+  commit();
+  EXPECT_THROW(w.LoadOrderStatuses(), db::SqlError);
+  EXPECT_FALSE(w.NalogStatus->signalsBlocked());
+  EXPECT_FALSE(w.OpcijeOnPrintStatus->signalsBlocked());
 }
 
 }  // namespace

@@ -267,3 +267,32 @@ TEST_F(SqlTest, QueryPreparedBeforeReopenReadsTheNewFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SqlTest, ForEachRowStepsTheStatementAndKeepsNothing) {
+  db->exec("INSERT INTO t (a, b) VALUES ('prvi', 1.5), (NULL, 2), ('Ђорђе', NULL)");
+  db::Query q(db->tr);
+  q.SQL.Add("SELECT id, a AS Naziv, b FROM t WHERE id >= :from ORDER BY id");
+  q.ParamByName("from").SetInteger(1);
+  std::vector<std::string> seen;
+  q.ForEachRow([&](const db::RowView& r) {
+    const int naziv = r.Column("NAZIV");  // names in any case
+    const db::Value b = r.ValueAt(r.Column("b"));
+    seen.push_back(std::string(r.Text(naziv)) + "|" + (r.IsNull(naziv) ? "null" : "text") + "|" +
+                   db::Field("b", &b).AsString());
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"prvi|text|1.5", "|null|2", "Ђорђе|text|"}));
+  EXPECT_FALSE(q.Active());
+
+  // A failing callback and an unknown column leave the statement reset for the next run.
+  EXPECT_THROW(q.ForEachRow([](const db::RowView& r) { r.Column("nema"); }), db::SqlError);
+  int rows = 0;
+  q.ForEachRow([&](const db::RowView&) { ++rows; });
+  EXPECT_EQ(rows, 3);
+  db->exec("DROP TABLE t");
+  db->tr.CommitRetaining();  // a table gone from under the statement
+  EXPECT_THROW(q.ForEachRow([](const db::RowView&) {}), db::SqlError);
+}
+
+}  // namespace

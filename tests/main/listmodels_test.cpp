@@ -1,0 +1,158 @@
+// The plain rules of the register lists and the orders model, without a window.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
+#include <filesystem>
+
+#include <QLineEdit>
+
+#include "DatePicker.h"
+#include "Display.h"
+#include "ListModels.h"
+#include "ListQueries.h"
+#include "OrderControls.h"
+#include "TestSupport.h"
+#include "os/AsciiText.h"
+
+namespace {
+
+TEST(OrderControlsTest, ButtonsPopupAndEntriesByKindStatusAndSelection) {
+  struct Case {
+    int kind, status, selected;
+    std::optional<bool> neu, edit, del, bank;
+    int popup;
+    bool print, debit;
+  };
+  const std::optional<bool> keep;
+  const Case cases[] = {
+      {0, 0, 0, true, true, true, true, 0, false, true},
+      {0, 0, 3, true, true, true, true, 0, true, true},
+      {1, 1, 1, false, false, false, false, 1, true, false},
+      {2, 2, 0, false, false, true, false, 2, false, false},
+      {-1, -1, 0, keep, keep, keep, keep, -1, false, false},
+      {3, 3, 1, keep, keep, keep, keep, -1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << "/" << c.status << "/" << c.selected);
+    const OrderControlStates s = OrderControls(c.kind, c.status, c.selected);
+    EXPECT_EQ(s.newOrder, c.neu);
+    EXPECT_EQ(s.editOrder, c.edit);
+    EXPECT_EQ(s.deleteOrder, c.del);
+    EXPECT_EQ(s.eBanking, c.bank);
+    EXPECT_EQ(s.popup, c.popup);
+    EXPECT_EQ(s.printSelected, c.print);
+    EXPECT_EQ(s.debitModel, c.debit);
+  }
+}
+
+TEST(ListTextTest, AsciiComparisonOfTheSort) {
+  EXPECT_LT(ascii::CompareIgnoringCase("10.", "9."), 0);
+  EXPECT_LT(ascii::CompareIgnoringCase("1.", "10."), 0);
+  EXPECT_EQ(ascii::CompareIgnoringCase("petar", "PETAR"), 0);
+  EXPECT_LT(ascii::CompareIgnoringCase("Z", "_"), 0);  // letters compare as capitals
+  EXPECT_LT(ascii::CompareIgnoringCase("Zoran", "Čedomir"), 0);  // bytes above 127 after ASCII
+  EXPECT_GT(ascii::CompareIgnoringCase("ab", "a"), 0);
+}
+
+TNalozi Amount(Money m, const char* currency) {
+  TNalozi r;
+  r.iznos = m;
+  r.valuta = currency;
+  return r;
+}
+
+TEST(ListTextTest, TotalsLine) {
+  SetNumberSeparators({".", ","});
+  EXPECT_EQ(SelectionSummaryText({}, {}), "Izabrano naloga: 0/0    Iznos (izabrano / ukupno): 0,00");
+  std::vector<TNalozi> rows(10);
+  for (auto& r : rows) r = Amount(Money::FromDouble(1000), "RSD");
+  rows[3].iznos = rows[7].iznos = Money::FromDouble(750);
+  rows[0].iznos = Money::FromDouble(3500);
+  std::vector<char> sel(10, 0);
+  sel[3] = sel[7] = 1;
+  EXPECT_EQ(SelectionSummaryText(rows, sel),
+            "Izabrano naloga: 2/10    Iznos (izabrano / ukupno): RSD: 1.500,00 / 12.000,00");
+  const std::vector<TNalozi> mixed = {Amount(Money::FromDouble(1), "rsd"), Amount(Money::FromDouble(2), "RSD "),
+                                      Amount(Money::FromDouble(4), "RSD"), Amount(Money::FromDouble(8), "")};
+  EXPECT_EQ(SelectionSummaryText(mixed, std::vector<char>{1, 0, 1, 0}),
+            "Izabrano naloga: 2/4    Iznos (izabrano / ukupno): RSD: 5,00 / 7,00; (bez valute): 0,00 / 8,00");
+  const std::vector<TNalozi> huge = {Amount(Money::FromUnits(INT64_MAX), "RSD"),
+                                     Amount(Money::FromUnits(INT64_MAX), "RSD")};
+  EXPECT_THROW(SelectionSummaryText(huge, {}), EMoneyRange);
+  ResetNumberSeparators();
+}
+
+TEST(DatePickerTest, TwoDigitYearsAndRange) {
+  const struct {
+    const char* typed;
+    const char* format;
+    const char* shown;
+  } cases[] = {
+      {"15.03.24.", "dd.MM.yyyy.", "15.03.2024."}, {"15.03.40.", "dd.MM.yyyy.", "15.03.2040."},
+      {"15.03.41.", "dd.MM.yyyy.", "15.03.1941."}, {"01.01.99.", "dd.MM.yyyy.", "01.01.1999."},
+      {"01.01.7.", "dd.MM.yyyy.", "01.01.2007."},  {"15.03.1924.", "dd.MM.yyyy.", "15.03.1924."},
+      {"03/15/41", "MM/dd/yyyy", "03/15/1941"},    {"2024-03-15", "yyyy-MM-dd", "2024-03-15"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExpandYearInText(c.typed, c.format).toStdString(), c.shown) << c.typed;
+  EXPECT_EQ(PickerDateFormat(QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia)), "dd.MM.yyyy.");
+
+  TDatePicker picker;
+  picker.setDisplayFormat("dd.MM.yyyy.");
+  picker.setDate(QDate(2026, 6, 15));
+  picker.findChild<QLineEdit*>()->setText("15.03.24.");
+  picker.interpretText();
+  EXPECT_EQ(picker.date(), QDate(2024, 3, 15));
+  picker.setDate(QDate(1700, 1, 1));
+  EXPECT_EQ(picker.date(), QDate(1752, 10, 1));
+  EXPECT_EQ(picker.maximumDate(), QDate(9999, 12, 31));
+}
+
+// The orders model over a real database file, checked by Qt's model tester
+// through load, sort, append, change and removal.
+TEST(OrdersModelTest, KeepsItsContractAndTheSelectionThroughSorting) {
+  testing_support::TempDir dir;
+  std::filesystem::copy_file(testing_support::TemplateDatabasePath(), dir.file("baza.db"));
+  testing_support::OpenDb db(dir.file("baza.db"));
+  const char* names[] = {"Marko", "ana", "Zorica", "Branko", "ćira", "Dejan"};
+  for (const char* n : names)
+    db.exec(std::string("insert into nalozi (id_vrste, platilac, primalac, iznos, valuta, id_statusa, obrisan) "
+                        "values (1, '") + n + "', 'x', 10, 'RSD', 1, 0)");
+  db::Query q(db.tr);
+  OrdersModel model;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QItemSelectionModel selection(&model);
+  PrepareOrdersQuery(q, 1, 1, true, 0, 0, "", -1);
+  model.Load(q);
+  ASSERT_EQ(model.Count(), 6);
+  EXPECT_EQ(model.RowOfId(3), 2);
+
+  selection.select(model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);  // Marko
+  selection.select(model.index(4, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);  // ćira
+  selection.setCurrentIndex(model.index(2, 1), QItemSelectionModel::NoUpdate);                   // Zorica
+  model.SortByColumn(kColPlatilac, false);
+  std::vector<std::string> order;
+  for (const TNalozi& r : model.Rows()) order.push_back(r.platilac);
+  EXPECT_EQ(order, (std::vector<std::string>{"ana - , ", "Branko - , ", "Dejan - , ", "Marko - , ", "Zorica - , ",
+                                             "ćira - , "}));
+  std::vector<std::string> selected;
+  const std::vector<char> mask = model.SelectedMask(&selection);
+  for (size_t i = 0; i < mask.size(); ++i)
+    if (mask[i]) selected.push_back(model.Row(static_cast<int>(i)).platilac);
+  EXPECT_EQ(selected, (std::vector<std::string>{"Marko - , ", "ćira - , "}));
+  EXPECT_EQ(selection.currentIndex().row(), 4);
+  EXPECT_EQ(selection.currentIndex().column(), 1);
+
+  model.AppendRow(MakeOrderRow(99, Money::FromDouble(1.005), "EUR", 0, "Novi", "", 0, std::nullopt));
+  EXPECT_EQ(model.Row(6).broj, 7);
+  EXPECT_EQ(model.Text(6, kColIznos), FormatAmount(Money::FromDouble(1.01)));
+  model.MutableRow(6).valuta = "RSD";
+  model.RowChanged(6);
+  model.RemoveRows({6, 0, 2, 3, 0});
+  order.clear();
+  for (const TNalozi& r : model.Rows()) order.push_back(r.platilac);
+  EXPECT_EQ(order, (std::vector<std::string>{"Branko - , ", "Zorica - , ", "ćira - , "}));
+  EXPECT_EQ(model.RowOfId(99), -1);
+}
+
+}  // namespace
