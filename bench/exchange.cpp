@@ -18,6 +18,7 @@
 #include "XlsExport.h"
 #include "db/Sql.h"
 #include "os/Files.h"
+#include "spreadsheet/Workbook.h"
 #include "spreadsheet/XlsWriter.h"
 
 namespace {
@@ -226,6 +227,26 @@ void Read(benchmark::State& state, const std::string& file, size_t expected) {
     ExcelImport::ReadImportRows(rows, file, true, true, false, 1);
     if (rows.size() != expected) state.SkipWithError("wrong row count");
   }
+  state.counters["s_per_row"] = benchmark::Counter(
+      double(expected), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["peak_rss_MB"] = PeakRssMb();
+}
+
+// The workbook reader alone: the first sheet's cells and their display texts.
+void ReadSheet(benchmark::State& state, const std::string& file, size_t rows) {
+  ResetPeakRss();
+  size_t cells = 0;
+  for (auto _ : state) {
+    const spreadsheet::Worksheet ws = spreadsheet::Workbook::Open(file)->ReadSheet(0);
+    size_t bytes = 0;
+    for (uint32_t r = 0; r <= ws.LastUsedRow(); ++r)
+      for (uint32_t c = 0; c < 19; ++c) bytes += ws.DisplayText(r, c).size();
+    benchmark::DoNotOptimize(bytes);
+    cells = ws.CellCount();
+  }
+  state.counters["cells"] = double(cells);
+  state.counters["s_per_row"] = benchmark::Counter(
+      double(rows), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["peak_rss_MB"] = PeakRssMb();
 }
 
@@ -233,6 +254,11 @@ void BM_ImportXlsx100k(benchmark::State& state) { Import(state, Xlsx100k(), 1000
 BENCHMARK(BM_ImportXlsx100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_ReadXlsx100k(benchmark::State& state) { Read(state, Xlsx100k(), 100000); }
 BENCHMARK(BM_ReadXlsx100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadSheetXlsx100k(benchmark::State& state) { ReadSheet(state, Xlsx100k(), 100001); }
+BENCHMARK(BM_ReadSheetXlsx100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_ReadSheetXls65k(benchmark::State& state) { ReadSheet(state, Xls65k(), 65001); }
+BENCHMARK(BM_ReadSheetXls65k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportXls65k(benchmark::State& state) { Import(state, Xls65k(), 65000); }
 BENCHMARK(BM_ImportXls65k)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -148,11 +148,6 @@ class TPocetna : public QMainWindow {
   void MenuItem39Click();
   void SaveSelectedOrdersToTemplate(int templateId, const std::string& name);
   void BitBtn14Click();
-  // Backup controls of the options tab.
-  void ChooseBackupDirectoryClick();
-  void BackupRetentionChange();
-  void BackupNowClick();
-  void RestoreBackupClick();
 
   // Database.
   db::Connection Konekcija;

@@ -399,16 +399,13 @@ class XlsWorkbook : public Workbook {
   }
 
   void LoadFormats(std::vector<std::string>& formats) {
-    formats.clear();
-    formats.push_back("General");
-    xfIsDate_.clear();
-    for (uint16_t id : xfFormats_) {
-      auto it = customFormats_.find(id);
-      std::string code = it != customFormats_.end() ? it->second : BuiltinFormatCode(id);
-      if (code.empty()) code = "General";
-      xfIsDate_.push_back(IsDateFormat(code));
-      formats.push_back(std::move(code));
+    if (styles_.Styles() != xfFormats_.size()) {
+      for (uint16_t id : xfFormats_) {
+        auto it = customFormats_.find(id);
+        styles_.Add(id, it != customFormats_.end() ? it->second : BuiltinFormatCode(id));
+      }
     }
+    formats = styles_.Codes();
   }
 
   // ------------------------------------------------------------ cells
@@ -425,9 +422,9 @@ class XlsWorkbook : public Workbook {
   void AddNumber(Worksheet& ws, uint32_t row, uint32_t col, uint16_t xf, double v) {
     if (!Use(ws, row, col)) return;
     Worksheet::Cell cell{Worksheet::Key(row, col), v, 0, CellKind::Number};
-    if (xf < xfIsDate_.size()) {
-      cell.index = uint32_t(xf) + 1;
-      if (xfIsDate_[xf]) {
+    if (xf < styles_.Styles()) {
+      cell.index = styles_.Format(xf);
+      if (styles_.IsDate(xf)) {
         cell.kind = CellKind::DateTime;
         if (date1904_) cell.number += 1462;
       }
@@ -552,7 +549,7 @@ class XlsWorkbook : public Workbook {
   std::vector<SheetRef> sheets_;
   std::map<uint16_t, std::string> customFormats_;
   std::vector<uint16_t> xfFormats_;
-  std::vector<bool> xfIsDate_;
+  StyleFormats styles_;
   size_t sstPos_ = SIZE_MAX;
   size_t sstCount_ = 0;
   std::u16string units_;  // characters of the string being read

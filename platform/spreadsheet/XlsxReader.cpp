@@ -381,8 +381,7 @@ class XlsxWorkbook : public Workbook {
     LoadSharedStrings(ws.strings_);
     sstCount_ = ws.strings_.size();
     ws.name_ = sheets_[index].name;
-    ws.formats_.push_back("General");
-    ws.formats_.insert(ws.formats_.end(), xfCodes_.begin(), xfCodes_.end());
+    ws.formats_ = styles_.Codes();
     uint32_t nextRow = 0;  // 0-based index of a row without "r"
     ElementScanner scanner("sheetData", "row", [&](const char* p, size_t n) {
       pugi::xml_document frag;
@@ -483,9 +482,9 @@ class XlsxWorkbook : public Workbook {
       if (res.ec != std::errc() || res.ptr != end) Corrupt();
       cell.kind = CellKind::Number;
       const unsigned long long xf = c.attribute("s").as_ullong(0);
-      if (xf < xfCodes_.size()) {
-        cell.index = static_cast<uint32_t>(xf + 1);
-        if (xfIsDate_[xf]) {
+      if (xf < styles_.Styles()) {
+        cell.index = styles_.Format(xf);
+        if (styles_.IsDate(xf)) {
           cell.kind = CellKind::DateTime;
           if (date1904_) cell.number += 1462;
         }
@@ -522,11 +521,8 @@ class XlsxWorkbook : public Workbook {
       if (x.type() != pugi::node_element || !Is(x, "xf")) continue;
       const uint32_t id = x.attribute("numFmtId").as_uint(0);
       auto it = custom.find(id);
-      std::string code = it != custom.end() ? it->second : BuiltinFormatCode(id);
-      if (code.empty()) code = "General";
-      xfIsDate_.push_back(IsDateFormat(code));
-      xfCodes_.push_back(std::move(code));
-      if (xfCodes_.size() > 65536) TooLarge();
+      styles_.Add(id, it != custom.end() ? it->second : BuiltinFormatCode(id));
+      if (styles_.Styles() > 65536) TooLarge();
     }
   }
 
@@ -555,8 +551,7 @@ class XlsxWorkbook : public Workbook {
   std::vector<SheetRef> sheets_;
   std::string sstPath_, stylesPath_;
   bool stylesLoaded_ = false;
-  std::vector<std::string> xfCodes_;
-  std::vector<bool> xfIsDate_;
+  StyleFormats styles_;
   size_t sstCount_ = 0;  // shared strings at the head of the sheet's texts
 };
 

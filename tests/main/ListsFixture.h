@@ -95,8 +95,7 @@ class ListsFixture : public ::testing::Test {
   }
 
   TPocetna& start() {
-    commit();
-    db.reset();
+    if (db) db->tr.CommitRetaining();
     program = StartProgram({});
     EXPECT_EQ(program->result, StartResult::Running);
     return *program->pocetna;

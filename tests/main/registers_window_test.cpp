@@ -21,8 +21,10 @@ namespace {
 using driving::ModalScript;
 
 struct RegisterCommands : ListsFixture {
+  // What is committed, read through a connection of its own.
   std::string rows(const std::string& sql) {
-    db::Query q(db->tr);
+    testing_support::OpenDb reader(dataDir() + "baza.db");
+    db::Query q(reader.tr);
     q.SQL.Add(sql);
     q.Open();
     std::string out;
@@ -30,14 +32,13 @@ struct RegisterCommands : ListsFixture {
       for (size_t c = 0; c < q.FieldCount(); ++c) out += (c ? "|" : "") + q.Fields(c).AsString();
       out += "\n";
     }
-    db->tr.Rollback();  // see what the program committed next time
+    reader.tr.Rollback();
     return out;
   }
-  // A change made meanwhile by someone else: through the program's own
-  // connection, which holds the database while its transaction reads.
+  // A change made meanwhile, committed at once.
   void meanwhile(const std::string& sql) {
-    db::Execute(program->pocetna->Transakcije, sql);
-    program->pocetna->Transakcije.CommitRetaining();
+    exec(sql);
+    commit();
   }
   const ShownMessage& last() const { return dialogs.messages.back(); }
   // Runs the handler while the script answers its modal dialogs.
@@ -49,7 +50,7 @@ struct RegisterCommands : ListsFixture {
 };
 
 TEST_F(RegisterCommands, ClientsAreAddedEditedAndDeletedInTheListAndTheDatabase) {
-  db->exec("INSERT INTO komitenti (naziv,adresa,mesto,br_rn,id_rn,lista_rn) VALUES "
+  exec("INSERT INTO komitenti (naziv,adresa,mesto,br_rn,id_rn,lista_rn) VALUES "
            "('Prvi','A','B','160-1',0,'160-1' || char(13,10) || '205-2' || char(13,10))");
   option("ActivePage", "0");
   TPocetna& w = start();
@@ -110,8 +111,8 @@ TEST_F(RegisterCommands, ClientsAreAddedEditedAndDeletedInTheListAndTheDatabase)
 }
 
 TEST_F(RegisterCommands, CodesKeepWhatWasTypedAndARefusedDeletionChangesNothing) {
-  db->exec("DELETE FROM sifre_placanja");
-  db->exec("CREATE TRIGGER u_upotrebi BEFORE DELETE ON sifre_placanja WHEN old.sifra=221 "
+  exec("DELETE FROM sifre_placanja");
+  exec("CREATE TRIGGER u_upotrebi BEFORE DELETE ON sifre_placanja WHEN old.sifra=221 "
            "BEGIN SELECT RAISE(ABORT, 'šifra se koristi'); END");
   option("ActivePage", "1");
   TPocetna& w = start();

@@ -227,6 +227,18 @@ TEST(XlsReader, ValidStreamBuiltByHand) {
   EXPECT_EQ(ReadBytes(file).DisplayText(0, 0), "tekst");
 }
 
+// 60,000 styles over one format code of 8,000 characters: the code is kept
+// once, not once per style.
+TEST(XlsReader, ManyStylesOverOneLongFormatKeepOneCopy) {
+  const std::string code = "0.00\"" + std::string(7990, 'x') + "\"";
+  std::string globals = Record(0x041E, Bytes().u16(200).u16(uint16_t(code.size())).u8(0).raw(code).s);
+  for (int i = 0; i < 60000; ++i) globals += Record(0x00E0, Bytes().u16(0).u16(200).raw(std::string(16, '\0')).s);
+  const Worksheet ws =
+      ReadBytes(biff_maker::File(biff_maker::Stream(true, globals, Record(0x0203, biff_maker::Cell(0, 0, 59999).f64(2).s))));
+  EXPECT_EQ(ws.DisplayText(0, 0), "2.00" + std::string(7990, 'x'));
+  EXPECT_EQ(ws.formats_.size(), 2u);  // General and the one code
+}
+
 // Damaged and hostile files fail as damaged (or with their own message),
 // never as a workbook without sheets, and quickly.
 TEST(XlsReader, DamagedStreamsAndContainers) {
