@@ -56,6 +56,10 @@ class TPocetna : public QMainWindow {
   void ShowLastBackup(const std::string& fileName, TDateTime time);
   void RecordLastBackup(const std::string& fileName);
   void LoadLastBackupInfo();
+  void ChooseBackupDirectoryClick();
+  void BackupRetentionChange();
+  void BackupNowClick();
+  void RestoreBackupClick();
 
   // The register tabs; commands reach their lists through these.
   OrdersTab* Orders() const { return orders_; }
