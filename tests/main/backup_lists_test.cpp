@@ -65,6 +65,14 @@ TEST_F(RestoreLists, EveryListShowsTheRestoredRows) {
   EXPECT_EQ(cell(orders(), 1, 1).rfind("Vraćeni drugi", 0), 0u);
   EXPECT_EQ(summary(), "Izabrano naloga: 0/2    Iznos (izabrano / ukupno): RSD: 0,00 / 80,00");
 
+  // A command with its savepoint and prepared statements on the new connection.
+  selectRows(orders(), {0, 1});
+  dialogs.messages.clear();
+  w.CopySelectedOrdersToPreparation();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "Uspešno kopirano naloga: 2");
+  EXPECT_EQ(orders()->model()->rowCount(), 4);
+
   // The other lists when their tabs are next shown.
   w.Stranice->setCurrentIndex(0);
   EXPECT_EQ(texts("ListaPlatioca", 1), std::vector<std::string>{"Vraćeni komitent"});
