@@ -49,6 +49,7 @@ TEST_F(RestoreLists, EveryListShowsTheRestoredRows) {
   w.Stranice->setCurrentIndex(2);
   w.NalogVrste->setCurrentIndex(1);
   w.NalogStatus->setCurrentIndex(2);
+  EXPECT_FALSE(child<QPushButton>("BitBtn10")->isEnabled());  // no new order among the executed ones
 
   dialogs.messages.clear();
   dialogs.files = {QString::fromStdString(backup)};
@@ -60,6 +61,7 @@ TEST_F(RestoreLists, EveryListShowsTheRestoredRows) {
   // The active tab is loaded again at the first kind and status.
   EXPECT_EQ(w.NalogVrste->currentIndex(), 0);
   EXPECT_EQ(w.NalogStatus->currentIndex(), 0);
+  EXPECT_TRUE(child<QPushButton>("BitBtn10")->isEnabled());
   ASSERT_EQ(orders()->model()->rowCount(), 2);
   EXPECT_EQ(cell(orders(), 0, 1).rfind("Vraćeni prvi", 0), 0u) << cell(orders(), 0, 1);
   EXPECT_EQ(cell(orders(), 1, 1).rfind("Vraćeni drugi", 0), 0u);
