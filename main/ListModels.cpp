@@ -187,22 +187,38 @@ void OrdersModel::SortByColumn(int column, bool descending) {
       }
     }
   }
-  std::vector<int> order(n);
-  for (size_t i = 0; i < n; ++i) order[i] = static_cast<int>(i);
+  // The first sixteen bytes in capitals, packed so that comparing the numbers
+  // compares the bytes; the texts themselves only decide between equal prefixes.
+  struct Key {
+    uint64_t high, low;
+    std::string_view text;
+    int row;
+  };
+  std::vector<Key> order(n);
+  for (size_t i = 0; i < n; ++i) {
+    uint64_t p[2] = {0, 0};
+    for (size_t b = 0; b < 16; ++b)
+      p[b / 8] = (p[b / 8] << 8) | (b < keys[i].size() ? static_cast<unsigned char>(ascii::Upper(keys[i][b])) : 0u);
+    order[i] = {p[0], p[1], keys[i], static_cast<int>(i)};
+  }
 
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  std::sort(order.begin(), order.end(), [&](int a, int b) {
-    const int c = ascii::CompareIgnoringCase(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]);
+  std::sort(order.begin(), order.end(), [descending](const Key& a, const Key& b) {
+    int c = a.high != b.high ? (a.high < b.high ? -1 : 1) : a.low != b.low ? (a.low < b.low ? -1 : 1) : 0;
+    if (c == 0) c = ascii::CompareIgnoringCase(a.text, b.text);
     return descending ? c > 0 : c < 0;
   });
-  std::vector<TNalozi> sorted;
-  sorted.reserve(n);
+  // Rows move in place along the permutation's cycles: no second row array.
   std::vector<int> newRowOf(n);
+  for (size_t i = 0; i < n; ++i) newRowOf[static_cast<size_t>(order[i].row)] = static_cast<int>(i);
+  std::vector<int> target = newRowOf;
   for (size_t i = 0; i < n; ++i) {
-    sorted.push_back(std::move(rows_[static_cast<size_t>(order[i])]));
-    newRowOf[static_cast<size_t>(order[i])] = static_cast<int>(i);
+    while (target[i] != static_cast<int>(i)) {
+      const auto j = static_cast<size_t>(target[i]);
+      std::swap(rows_[i], rows_[j]);
+      std::swap(target[i], target[j]);
+    }
   }
-  rows_ = std::move(sorted);
   const QModelIndexList from = persistentIndexList();
   QModelIndexList to;
   to.reserve(from.size());

@@ -122,7 +122,8 @@ bool RunLaserSteps(QWidget* parent, db::Query& upit, int copies, const TPrintSet
   r.OnGetValue = hooks.reportGetValue;
   r.OnBeginBand = hooks.reportBeginBand;
   r.FormatMoney = [](int64_t cents) { return FormatAmount(CentsToCurrency(cents)); };
-  // 9. Prepare.
+  // 9. Prepare (the QR pictures drawn ahead on every core).
+  laser::PrepareQrPictures(upit, o);
   if (!r.PrepareReport()) return false;
   // 10, 11. Preview with the page list and copies.
   TPrintPreview preview(parent);

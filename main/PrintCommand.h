@@ -14,6 +14,11 @@
 #include "report/Report.h"
 
 class QWidget;
+class TPocetna;
+
+// How the print command gives the selected orders the status after printing
+// (TPocetna::SetSelectedOrdersStatus); tests may replace it.
+std::function<bool(TPocetna& window, int position)>& SelectedOrdersStatusSetter();
 
 struct TPrintSettings {
   int kind = 0;              // NalogVrste: 0 transfer, 1 cash payment, 2 the third kind

@@ -26,6 +26,10 @@ class QToolButton;
 class ClientsTab;
 class OrdersTab;
 class PaymentCodesTab;
+namespace report {
+struct TBand;
+struct TValue;
+}
 
 class TPocetna : public QMainWindow {
   Q_OBJECT
@@ -136,6 +140,10 @@ class TPocetna : public QMainWindow {
   void MenuItem14Click();
   void PrintSelectedOrders(int copies);
   void PrintTextLines(const std::vector<std::string>& lines);
+  // Events of the laser report while it is prepared.
+  void ReportGetValue(const std::string& name, report::TValue& value);
+  void ReportBeginBand(report::TBand& band);
+  void ReportEndBand(report::TBand& band);
   // Clients, codes, clients from orders, copies, duplicates, templates.
   void BitBtn1Click();
   void BitBtn2Click();

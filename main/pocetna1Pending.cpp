@@ -38,9 +38,3 @@ void TPocetna::MenuItem35Click() {}
 void TPocetna::MenuItem36Click() {}
 void TPocetna::MenuItem37Click() {}
 void TPocetna::ExportEnvelopeAddresses() {}
-
-// issue 14 (ReportGetValue, ReportBeginBand and ReportEndBand are declared with the report types there)
-void TPocetna::BitBtn13Click() {}
-void TPocetna::MenuItem14Click() {}
-void TPocetna::PrintSelectedOrders(int) {}
-void TPocetna::PrintTextLines(const std::vector<std::string>&) {}

@@ -70,7 +70,7 @@ inline constexpr int kBorderModules = 4;
 // qrcodegen::data_too_long (a std::length_error).
 void RenderQrBitmap(const std::string& text, TMonoBitmap& bitmap);
 
-// The bitmap as a one-bit picture (white 0, black 1).
+// The bitmap as a one-bit picture (colour index 0 black, 1 white).
 QImage QrImage(const TMonoBitmap& bitmap);
 
 // Adds to the report's first page the picture view "IpsQrPicture" (and, on a
@@ -80,6 +80,11 @@ void AddIpsQrViews(report::TReport& report, int leftOffset, bool transferOrder);
 // At the start of a master data band: draws the current order's code into
 // every picture view of the band named exactly "IpsQrPicture". EIpsQr of the
 // text builder passes through.
+// The pictures are kept per text, so the report's further preparations of one
+// print (preview, print) do not encode the same codes again.
 void FillIpsQrPictures(report::TBand& band, const db::Query& query, bool transferOrder);
+void ClearQrCache();
+// Draws the pictures of the texts ahead, on all processor cores, into that store.
+void WarmQrCache(const std::vector<std::string>& texts);
 
 }  // namespace IpsQr

@@ -44,6 +44,20 @@ void BeginBand(report::TBand& band, const db::Query& upit, const TLaserOptions& 
     IpsQr::FillIpsQrPictures(band, upit, o.kind == 0);
 }
 
+void PrepareQrPictures(db::Query& upit, const TLaserOptions& o) {
+  if (!o.ipsQr || o.printerType != 1 || (o.kind != 0 && o.kind != 1)) return;
+  std::vector<std::string> texts;
+  texts.reserve(upit.RecordCount());
+  for (upit.First(); !upit.Eof(); upit.Next()) {
+    try {
+      texts.push_back(o.kind == 0 ? IpsQr::BuildIpsQrPayloadPrenos(upit) : IpsQr::BuildIpsQrPayloadUplata(upit));
+    } catch (const IpsQr::EIpsQr&) {
+    }
+  }
+  upit.First();
+  IpsQr::WarmQrCache(texts);
+}
+
 void BindReport(report::TReport& r, db::Query& upit, const TLaserOptions& o) {
   r.SetDataset(&upit);
   r.OnGetValue = [&upit](const std::string& name, report::TValue& v) { GetValue(upit, name, v); };

@@ -44,6 +44,9 @@ void ApplyLaserLayout(report::TReport& r, const TLaserOptions& o);
 void GetValue(const db::Query& upit, const std::string& name, report::TValue& value);
 // At the start of a band: the QR pictures, when the code is printed.
 void BeginBand(report::TBand& band, const db::Query& upit, const TLaserOptions& o);
+// The QR pictures of every order of the query drawn ahead (orders the code
+// refuses are left to the band event), when the code is printed.
+void PrepareQrPictures(db::Query& upit, const TLaserOptions& o);
 // Binds the events above, the amount format and the query to the report.
 void BindReport(report::TReport& r, db::Query& upit, const TLaserOptions& o);
 

@@ -395,6 +395,7 @@ void RenderPage(QPainter& painter, const TPreparedPage& page) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.setRenderHint(QPainter::LosslessImageRendering, true);  // no JPEG of pictures
   QFont font;
   const TView* fontOf = nullptr;
   for (const TPlacedItem& it : page.items) {
@@ -430,7 +431,8 @@ void RenderPage(QPainter& painter, const TPreparedPage& page) {
         }
         painter.setFont(font);
         painter.setPen(color);
-        const QRectF inner = r.adjusted(4 * sx, 2 * sy, -4 * sx, -2 * sy);
+        const double pad = v.frame ? 4 : 1;
+        const QRectF inner = r.adjusted(pad * sx, 1 * sy, -pad * sx, -1 * sy);
         int flags = static_cast<int>(v.align);
         if (v.wordWrap) flags |= Qt::TextWordWrap;
         painter.drawText(inner, flags, it.text);
@@ -442,6 +444,9 @@ void RenderPage(QPainter& painter, const TPreparedPage& page) {
           const QSizeF fit = QSizeF(it.picture.size()).scaled(r.size(), Qt::KeepAspectRatio);
           target = QRectF(r.center() - QPointF(fit.width() / 2, fit.height() / 2), fit);
         }
+        // A one-bit picture goes to a PDF file as a mask painted in black.
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::black);
         painter.drawImage(target, it.picture);
         break;
       }

@@ -3,9 +3,12 @@
 // anything prints, the preview, and the status after printing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <filesystem>
 
@@ -23,24 +26,13 @@
 #endif
 #include "TestSupport.h"
 #include "os/Files.h"
+#include "JobBackend.h"
 #include "printer/RawPrinter.h"
 #include "printpreview1.h"
 
 using testing_support::TempDir;
 
 namespace {
-
-struct CountingBackend : printer::TPrintBackend {
-  std::vector<std::string>* docs;
-  std::string current;
-  explicit CountingBackend(std::vector<std::string>* d) : docs(d) {}
-  std::vector<std::string> Printers() override { return {"Matricni"}; }
-  std::string DefaultPrinter() override { return "Matricni"; }
-  void StartDocument(const std::string&, const std::string&, bool) override { current.clear(); }
-  void WriteData(std::string_view b) override { current.append(b); }
-  void FinishDocument() override { docs->push_back(current); }
-  void CancelDocument() noexcept override {}
-};
 
 using testing_support::PdfPageCount;
 using testing_support::ShellOutput;
@@ -116,6 +108,12 @@ class PrintCommand : public ::testing::Test {
       if (copies) {
         EXPECT_EQ(p->Copies->value(), copies);
       }
+      // To look at the window: DUVADIZ_SHOT=<png>.
+      if (const std::string shot = os::GetEnv("DUVADIZ_SHOT"); !shot.empty()) {
+        p->show();
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        p->grab().save(QString::fromStdString(shot));
+      }
       if (!print) return int(QDialog::Rejected);
       p->bip->click();
       return p->result();
@@ -141,6 +139,8 @@ TEST_F(PrintCommand, PlainTextOfTheThirdKind) {
   for (int doc = 1; doc <= 2; ++doc) {
     const std::string pdf = prog.file("out-" + std::to_string(doc) + ".pdf");
     EXPECT_EQ(PdfPageCount(pdf), 1) << doc;
+    if (const std::string keep = os::GetEnv("DUVADIZ_KEEP_PDF"); !keep.empty())
+      os::WriteFile(os::IncludeTrailingDelimiter(keep) + "text.pdf", os::ReadFile(pdf));
     EXPECT_NE(ShellOutput("pdftotext '" + pdf + "' -").find("Platilac 1"), std::string::npos);
   }
   EXPECT_TRUE(statusCalls.empty());
@@ -149,7 +149,7 @@ TEST_F(PrintCommand, PlainTextOfTheThirdKind) {
 }
 
 TEST_F(PrintCommand, DotMatrixJobsAndStatus) {
-  printer::SetPrinterBackend(std::make_unique<CountingBackend>(&rawDocs));
+  printer::SetPrinterBackend(std::make_unique<JobBackend>(&rawDocs));
   s.printerType = 0;
   s.printerPosition = 0;
   s.printerName = "Matricni";
@@ -231,6 +231,35 @@ TEST_F(PrintCommand, PreviewClosedOrNoPrinterPrintsNothing) {
   EXPECT_EQ(dialogs.messages[0].type, ui::MsgType::Warning);
   EXPECT_EQ(QString::fromStdString(dialogs.messages[0].text), NoPrinterText("NemaTakvogStampaca"));
   EXPECT_TRUE(statusCalls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrintPreview, ControlsAndZoom) {
+  TPrintPreview p;
+  EXPECT_EQ(p.size(), QSize(896, 662));
+  EXPECT_EQ(p.minimumSize(), QSize(896, 662));
+  EXPECT_EQ(p.PageNumber->text(), "1-1");
+  EXPECT_EQ(p.Copies->minimum(), 1);
+  EXPECT_EQ(p.Copies->maximum(), 1000);
+  p.TrackBar1->setValue(300);
+  p.show();  // FormShow: back to 100 %
+  QApplication::processEvents();
+  EXPECT_EQ(p.TrackBar1->value(), 100);
+  EXPECT_EQ(p.Label4->text(), "100%");
+  p.TrackBar1->setValue(260);  // steps of 25
+  EXPECT_EQ(p.TrackBar1->value(), 250);
+  EXPECT_EQ(p.Label4->text(), "250%");
+  EXPECT_EQ(p.frPreview1->Zoom(), 250);
+  p.TrackBar1->setValue(10);
+  EXPECT_EQ(p.frPreview1->Zoom(), 25);
+  p.TrackBar1->setValue(900);
+  EXPECT_EQ(p.frPreview1->Zoom(), 500);
+  EXPECT_EQ(p.Label4->text(), "500%");
+  p.reject();
+  EXPECT_EQ(p.result(), QDialog::Rejected);
 }
 
 }  // namespace
