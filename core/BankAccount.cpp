@@ -11,6 +11,26 @@ bool IsAllDigits(std::string_view text) {
   return true;
 }
 
+int Mod97(std::string_view digits) {
+  int r = 0;
+  for (char c : digits) r = (r * 10 + (c - '0')) % 97;
+  return r;
+}
+
+std::string StripModel97Reference(std::string_view reference) {
+  std::string out;
+  for (char c : reference)
+    if (c != '-' && c != ' ') out += c;
+  return out;
+}
+
+bool Model97ControlValid(std::string_view digits) {
+  if (digits.size() < 3 || !IsAllDigits(digits)) return false;
+  std::string rotated(digits.substr(2));
+  rotated.append(digits.substr(0, 2));
+  return Mod97(rotated) == 1;
+}
+
 namespace {
 
 // Reads text only; the caller's outputs may share its storage.
@@ -38,9 +58,7 @@ const char* Normalize(std::string_view text, std::string& digits) {
 
   std::string body(bank);
   body.append(13 - party.size(), '0').append(party);
-  int r = 0;
-  for (char c : body) r = (r * 10 + (c - '0')) % 97;
-  const int expected = 98 - (r * 100) % 97;
+  const int expected = 98 - (Mod97(body) * 100) % 97;
   const int given = (control[0] - '0') * 10 + (control[1] - '0');
   if (given != expected) return kControlMessage;
   digits = body.append(control);

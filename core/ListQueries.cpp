@@ -1,5 +1,7 @@
 #include "ListQueries.h"
 
+#include "os/AsciiText.h"
+
 namespace {
 
 constexpr const char* kOrdersHead =
@@ -81,6 +83,7 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 void SetThreeLineText(std::vector<std::string>& lines, std::string_view text) {
-  lines = SplitLines(text);
+  lines.clear();
+  for (const std::string_view line : ascii::SplitLines(text)) lines.emplace_back(line);
   while (lines.size() < 3) lines.emplace_back();
 }

@@ -1,15 +1,18 @@
 #include "EnvelopeList.h"
 
+#include <cstring>
+#include <stdexcept>
 #include <unordered_map>
 
-#include "StoredText.h"
+#include "ListQueries.h"
+#include "os/AsciiText.h"
 #include "os/Files.h"
 
 namespace EnvelopeList {
 
 namespace {
 
-std::string_view Trim(std::string_view s) { return exchange::TrimControls(s); }
+using ascii::Trim;
 
 // Closes the query however the export ends.
 struct CloseOnExit {
@@ -42,7 +45,8 @@ std::string StripPostalCode(std::string_view text) {
 }
 
 std::string BuildEnvelopeLine(std::string_view partyText) {
-  const std::vector<std::string> lines = exchange::SplitStoredLines(partyText);
+  std::vector<std::string> lines;
+  SetThreeLineText(lines, partyText);
   const int32_t code = GetLeadingPostalCode(lines[2]);
   return lines[0] + "|" + lines[1] + "|" + (code != 0 ? std::to_string(code) : "") + "|" +
          StripPostalCode(lines[2]) + "||0\r\n";
@@ -75,7 +79,9 @@ void ExportEnvelopeAddresses(db::Query& query, const std::vector<int64_t>& listO
                              bool usePayer, const std::string& fileName) {
   if (listOrderIds.empty()) return;
   const std::string content = BuildEnvelopeFile(query, listOrderIds, usePayer);
-  os::WriteFile(fileName, content);
+  // Beside the old list and moved over it: a failure keeps the previous file.
+  if (const int err = os::WriteFileAtomic(fileName, content))
+    throw std::runtime_error("Datoteku nije moguće upisati: " + fileName + ": " + std::strerror(err));
 }
 
 }  // namespace EnvelopeList

@@ -26,8 +26,9 @@ std::string BuildEnvelopeLine(std::string_view partyText);
 std::string BuildEnvelopeFile(db::Query& query, const std::vector<int64_t>& listOrderIds,
                               bool usePayer);
 
-// Builds the file as above and writes it, replacing an existing file; the
-// file is written only after every line is built. No ids: nothing happens.
+// Builds the file as above and writes it, replacing an existing file in one
+// step once every line is built (std::runtime_error when it cannot be
+// written; the old file is then kept). No ids: nothing happens.
 void ExportEnvelopeAddresses(db::Query& query, const std::vector<int64_t>& listOrderIds,
                              bool usePayer, const std::string& fileName);
 

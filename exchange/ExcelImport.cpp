@@ -5,7 +5,7 @@
 
 #include "BankAccount.h"
 #include "db/Savepoint.h"
-#include "StoredText.h"
+#include "os/AsciiText.h"
 #include "spreadsheet/Workbook.h"
 
 namespace ExcelImport {
@@ -14,9 +14,7 @@ namespace {
 
 constexpr int64_t kMaxAmountCents = 99999999999999;  // 999999999999.99
 
-using exchange::EqualsIgnoringAsciiCase;
-
-std::string_view Trim(std::string_view s) { return exchange::TrimControls(s); }
+using ascii::Trim;
 
 std::string RowMessage(const char* format, int32_t rowNo, const std::string& detail) {
   std::string f = format;
@@ -198,7 +196,7 @@ void ReadImportRows(TImportRows& rows, const std::string& fileName, bool orders,
       if (!row.Cells[c].empty()) empty = false;
     }
     if (empty) continue;
-    if (!orders && r == 0 && EqualsIgnoringAsciiCase(row.Cells[0], "naziv")) continue;
+    if (!orders && r == 0 && ascii::EqualsIgnoringCase(row.Cells[0], "naziv")) continue;
     try {
       if (orders) ValidateOrder(row, ws, r, checkAccounts, allowEmptyNames, kindId);
       else ValidateClient(row, checkAccounts);

@@ -1,7 +1,7 @@
 #include "XlsExport.h"
 
+#include "ListQueries.h"
 #include "Money.h"
-#include "StoredText.h"
 #include "spreadsheet/Workbook.h"
 #include "spreadsheet/XlsWriter.h"
 
@@ -32,10 +32,11 @@ void WriteOrdersXls(db::Query& dataset, const std::string& fileName, const std::
   auto text = [&](uint16_t col, const std::string& s) {
     if (!s.empty()) xls.WriteText(row, col, s);  // an empty text leaves the cell empty
   };
+  std::vector<std::string> payer, purpose, payee;
   for (dataset.First(); !dataset.Eof(); dataset.Next(), ++row) {
-    const auto payer = exchange::SplitStoredLines(dataset.FieldByName("PLATILAC").AsString());
-    const auto purpose = exchange::SplitStoredLines(dataset.FieldByName("OPIS").AsString());
-    const auto payee = exchange::SplitStoredLines(dataset.FieldByName("PRIMALAC").AsString());
+    SetThreeLineText(payer, dataset.FieldByName("PLATILAC").AsString());
+    SetThreeLineText(purpose, dataset.FieldByName("OPIS").AsString());
+    SetThreeLineText(payee, dataset.FieldByName("PRIMALAC").AsString());
     for (uint16_t i = 0; i < 3; ++i) {
       text(i, payer[i]);
       text(uint16_t(3 + i), purpose[i]);

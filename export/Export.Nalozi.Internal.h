@@ -14,7 +14,6 @@ namespace ExportNalozi::detail {
 // in their own order are found without a search.
 db::Field Column(const db::Query& ds, std::string_view name);
 std::string_view FieldTextView(const db::Query& ds, std::string_view column, std::string& scratch);
-std::string_view TrimView(std::string_view text);
 // FitText and ZeroPadLeft appended to out; out is unchanged when they refuse.
 void AppendFit(std::string& out, std::string_view text, int width);
 void AppendZeros(std::string& out, std::string_view text, int width);

@@ -16,7 +16,7 @@ using detail::AppendFit;
 using detail::AppendZeros;
 using detail::Column;
 using detail::FieldTextView;
-using detail::TrimView;
+using ascii::Trim;
 
 namespace {
 
@@ -156,27 +156,12 @@ int64_t CountRecords(db::Query& ds) { return static_cast<int64_t>(ds.RecordCount
 
 // ------------------------------------------------------------- text functions
 
-namespace detail {
-std::string_view TrimView(std::string_view text) { return ascii::Trim(text); }
-}  // namespace detail
-
-std::string TrimControl(std::string_view text) { return std::string(TrimView(text)); }
+std::string TrimControl(std::string_view text) { return std::string(ascii::Trim(text)); }
 
 std::string GetTextLine(std::string_view text, int line) {
-  if (line < 0) return std::string();
-  size_t pos = 0;
-  int n = 0;
-  while (pos < text.size()) {
-    size_t end = pos;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-    if (n == line) return std::string(TrimView(text.substr(pos, end - pos)));
-    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
-      pos = end + 2;
-    else
-      pos = end + 1;
-    ++n;
-  }
-  return std::string();
+  const std::vector<std::string_view> lines = ascii::SplitLines(text);
+  if (line < 0 || static_cast<size_t>(line) >= lines.size()) return std::string();
+  return std::string(ascii::Trim(lines[static_cast<size_t>(line)]));
 }
 
 namespace {
@@ -235,7 +220,7 @@ std::string FlattenLines(std::string_view text) {
 namespace detail {
 void AppendFit(std::string& out, std::string_view text, int width) {
   const size_t start = out.size();
-  AppendTransliterated(out, TrimView(text));
+  AppendTransliterated(out, Trim(text));
   for (size_t i = start; i < out.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(out[i]);
     if (c < 32 || c > 126) {
@@ -258,7 +243,7 @@ void AppendFit(std::string& out, std::string_view text, int width) {
 }
 
 void AppendZeros(std::string& out, std::string_view text, int width) {
-  const std::string_view s = TrimView(text);
+  const std::string_view s = Trim(text);
   const size_t w = width < 0 ? 0 : static_cast<size_t>(width);
   if (s.size() > w)
     throw EExportValidation("Broj \"" + std::string(text) + "\" ne može stati u polje od " +
@@ -383,8 +368,8 @@ void RequireDigits(std::string_view value, std::string_view label, int minimum, 
   if (len < static_cast<size_t>(minimum) || len > static_cast<size_t>(maximum))
     throw EExportValidation(std::string(label) + " mora imati " + std::to_string(minimum) +
                             " do " + std::to_string(maximum) + " cifara.");
-  for (const char c : value)
-    if (c < '0' || c > '9') throw EExportValidation(std::string(label) + " mora sadržati samo cifre.");
+  if (!BankAccount::IsAllDigits(value))
+    throw EExportValidation(std::string(label) + " mora sadržati samo cifre.");
 }
 
 void CheckModelReference(const db::Query& ds, std::string_view modelColumn,
@@ -397,14 +382,9 @@ void CheckModelReference(const db::Query& ds, std::string_view modelColumn,
   if (m != 0 && reference.empty())
     throw EExportValidation("Poziv na broj " + std::string(side) + " nije popunjen.");
   if (m != 97) return;
-  std::string digits;
-  for (const char c : reference)
-    if (c != '-' && c != ' ') digits += c;
+  const std::string digits = BankAccount::StripModel97Reference(reference);
   RequireDigits(digits, "Poziv na broj " + std::string(side) + " po modelu 97", 3, 23);
-  const std::string rotated = digits.substr(2) + digits.substr(0, 2);
-  int remainder = 0;
-  for (const char c : rotated) remainder = (remainder * 10 + (c - '0')) % 97;
-  if (remainder != 1)
+  if (!BankAccount::Model97ControlValid(digits))
     throw EExportValidation("Poziv na broj " + std::string(side) +
                             " po modelu 97 nema ispravan kontrolni broj.");
 }
@@ -413,16 +393,8 @@ namespace {
 
 bool IsMultiLineColumn(std::string_view name) {
   static constexpr std::string_view kNames[] = {"PLATILAC", "PRIMALAC", "OPIS"};
-  for (const std::string_view n : kNames) {
-    if (n.size() != name.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < n.size() && same; ++i) {
-      char c = name[i];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      same = c == n[i];
-    }
-    if (same) return true;
-  }
+  for (const std::string_view n : kNames)
+    if (ascii::EqualsIgnoringCase(n, name)) return true;
   return false;
 }
 

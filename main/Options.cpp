@@ -9,7 +9,7 @@ constexpr char kProgram[] = "Program";
 constexpr char kOpcije[] = "Opcije";
 }  // namespace
 
-StoredOptions ReadStoredOptions(const ini::IniFile& ini) {
+StoredOptions ReadStoredOptions(const ini::IniSnapshot& ini) {
   StoredOptions o;
   const StoredOptions d;
   o.ActivePage = ini.ReadInteger(kProgram, "ActivePage", d.ActivePage);
@@ -47,7 +47,7 @@ StoredOptions ReadStoredOptions(const ini::IniFile& ini) {
   return o;
 }
 
-void WriteStoredOptions(ini::IniFile& ini, const StoredOptions& o, bool maximized) {
+void WriteStoredOptions(ini::IniSnapshot& ini, const StoredOptions& o, bool maximized) {
   ini.WriteInteger(kProgram, "ActivePage", o.ActivePage);
   ini.WriteInteger(kProgram, "IdFirmeDef", o.IdFirmeDef);
   ini.WriteInteger(kProgram, "IdJediniceDef", o.IdJediniceDef);
@@ -83,7 +83,7 @@ void WriteStoredOptions(ini::IniFile& ini, const StoredOptions& o, bool maximize
   ini.WriteBool(kOpcije, "VrstaPismaMatricniCirilica", o.VrstaPismaMatricniCirilica);
 }
 
-LayoutMargins ReadLayoutMargins(const ini::IniFile& ini, int layout) {
+LayoutMargins ReadLayoutMargins(const ini::IniSnapshot& ini, int layout) {
   LayoutMargins m;
   if (layout == 0) {
     m.top = ini.ReadInteger(kOpcije, "MariginaTop1", 30);
@@ -97,7 +97,7 @@ LayoutMargins ReadLayoutMargins(const ini::IniFile& ini, int layout) {
   return m;
 }
 
-void WriteLayoutMargins(ini::IniFile& ini, int layout, const LayoutMargins& m) {
+void WriteLayoutMargins(ini::IniSnapshot& ini, int layout, const LayoutMargins& m) {
   const std::string n = layout == 0 ? "1" : "2";
   ini.WriteInteger(kOpcije, "MariginaTop" + n, m.top);
   ini.WriteInteger(kOpcije, "MariginaLeft" + n, m.left);

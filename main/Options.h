@@ -40,10 +40,10 @@ struct StoredOptions {
   bool VrstaPismaMatricniCirilica = false;
 };
 
-StoredOptions ReadStoredOptions(const ini::IniFile& ini);
-// Writes [Program] then [Opcije]; a maximized window writes only WS=1 and
-// leaves the stored size as it was.
-void WriteStoredOptions(ini::IniFile& ini, const StoredOptions& o, bool maximized);
+StoredOptions ReadStoredOptions(const ini::IniSnapshot& ini);
+// Sets [Program] then [Opcije] (the caller saves the snapshot once); a
+// maximized window writes only WS=1 and leaves the stored size as it was.
+void WriteStoredOptions(ini::IniSnapshot& ini, const StoredOptions& o, bool maximized);
 
 // Margins and cut line of a laser page layout (0 one order, 1 several).
 struct LayoutMargins {
@@ -51,8 +51,8 @@ struct LayoutMargins {
   int left = 40;
   bool line = false;
 };
-LayoutMargins ReadLayoutMargins(const ini::IniFile& ini, int layout);
-void WriteLayoutMargins(ini::IniFile& ini, int layout, const LayoutMargins& m);
+LayoutMargins ReadLayoutMargins(const ini::IniSnapshot& ini, int layout);
+void WriteLayoutMargins(ini::IniSnapshot& ini, int layout, const LayoutMargins& m);
 
 // Backup retention as the options tab shows it: positions of 7, 30, 90, 0 days.
 int RetentionDaysToPosition(int days);

@@ -36,7 +36,7 @@
 #include "ini/IniFile.h"
 #include "os/Clock.h"
 #include "os/Files.h"
-#include "printer/Printers.h"
+#include "printer/RawPrinter.h"
 
 TPocetna* Pocetna = nullptr;
 
@@ -335,11 +335,12 @@ bool TPocetna::FormCreate() {
   os::ForceDirectories(DataStore::GetDataDir());
   const std::string dbPath = DataStore::GetDatabasePath();
   const std::string templatePath = os::ProgramDir() + "baza-template.db";
+  std::string failure;  // why the database could not be made or opened
   if (!os::FileExists(dbPath) && os::FileExists(templatePath)) {
     try {
       DataStore::BackupDatabase(templatePath, dbPath);
-    } catch (const std::exception&) {
-      // No database then; the message below ends the program.
+    } catch (const std::exception& e) {
+      failure = e.what();  // no database then; the message below ends the program
     }
   }
 
@@ -350,14 +351,18 @@ bool TPocetna::FormCreate() {
   DatumDo->setDateTime(ToQDateTime(os::Now()));
 
   StampacSiv->clear();
-  for (const auto& name : printer::InstalledPrinters()) StampacSiv->addItem(U(name));
+  printer::Printer().Refresh();
+  for (const auto& name : printer::Printer().Printers()) StampacSiv->addItem(U(name));
   if (StampacSiv->count() > 0) StampacSiv->setCurrentIndex(0);
 
   BackupDirectoryEdit->setText(U(DataStore::GetBackupDir()));
   BackupDirectoryEdit->setToolTip(BackupDirectoryEdit->text());
   BackupRetentionCombo->setCurrentIndex(RetentionDaysToPosition(DataStore::GetBackupRetentionDays()));
   LoadLastBackupInfo();
-  ApplyOptions();
+  // The options file is read once; the status positions are applied again
+  // below, once the statuses are loaded.
+  const StoredOptions stored = ReadStoredOptions(ini::IniSnapshot(DataStore::GetOptionsPath()));
+  ApplyOptions(stored);
   StampacChange();
 
   bool opened = false;
@@ -373,18 +378,20 @@ bool TPocetna::FormCreate() {
     try {
       Konekcija.Open();
       opened = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       opened = false;
+      failure = e.what();
     }
   }
   if (!opened) {
+    if (!failure.empty())
+      ui::ShowMessage(this, ui::MsgType::Error, U("Baza podataka"), U(failure), ui::Ok);
     ui::ShowMessage(this, ui::MsgType::Plain, QString(),
                     U("Dogodila se greška prilikom otvaranja baze, program će biti ugašen!"), ui::Ok);
     return false;
   }
 
   LoadOrderStatuses();
-  const StoredOptions stored = ReadStoredOptions(ini::IniFile(DataStore::GetOptionsPath()));
   OpcijeOnPrintStatus->setCurrentIndex(
       stored.id_onprintstatus >= 0 && stored.id_onprintstatus < OpcijeOnPrintStatus->count()
           ? stored.id_onprintstatus
@@ -398,8 +405,7 @@ bool TPocetna::FormCreate() {
   return true;
 }
 
-void TPocetna::ApplyOptions() {
-  const StoredOptions o = ReadStoredOptions(ini::IniFile(DataStore::GetOptionsPath()));
+void TPocetna::ApplyOptions(const StoredOptions& o) {
   // Positions outside the tabs keep the orders tab; Qt has no "no tab" state, so -1 does too.
   if (o.ActivePage >= 0 && o.ActivePage <= 4) Stranice->setCurrentIndex(o.ActivePage);
   idFirmeDef_ = o.IdFirmeDef;
@@ -485,8 +491,9 @@ void TPocetna::FormDestroy() {
   o.StampajIpsQr = StampajIpsQr->isChecked();
   o.VrstaPismaMatricniLatinica = vrPismoMatricniLatinica->isChecked();
   o.VrstaPismaMatricniCirilica = vrPismoMatricniCirilica->isChecked();
-  ini::IniFile ini(DataStore::GetOptionsPath());
+  ini::IniSnapshot ini(DataStore::GetOptionsPath());
   WriteStoredOptions(ini, o, isMaximized());
+  ini.Save();
 }
 
 void TPocetna::ShowVersionInfo() {
@@ -546,7 +553,7 @@ void TPocetna::StampacChange() {
 void TPocetna::PapirTipChange() {
   const int layout = PapirTip->currentIndex();
   if (layout < 0) return;
-  const LayoutMargins m = ReadLayoutMargins(ini::IniFile(DataStore::GetOptionsPath()), layout);
+  const LayoutMargins m = ReadLayoutMargins(ini::IniSnapshot(DataStore::GetOptionsPath()), layout);
   MariginaTop->setValue(m.top);
   MariginaLeft->setValue(m.left);
   PrikazLinije->setChecked(m.line);
@@ -555,8 +562,9 @@ void TPocetna::PapirTipChange() {
 void TPocetna::SpeedButton1Click() {
   const int layout = PapirTip->currentIndex();
   if (layout < 0) return;
-  ini::IniFile ini(DataStore::GetOptionsPath());
+  ini::IniSnapshot ini(DataStore::GetOptionsPath());
   WriteLayoutMargins(ini, layout, {MariginaTop->value(), MariginaLeft->value(), PrikazLinije->isChecked()});
+  ini.Save();
 }
 
 void TPocetna::MariginaLeftChange() {}
@@ -578,14 +586,15 @@ void TPocetna::ShowLastBackup(const std::string& fileName, TDateTime time) {
 void TPocetna::RecordLastBackup(const std::string& fileName) {
   const std::string full = os::ExpandFileName(fileName);
   const TDateTime time = os::FileAge(full).value_or(os::Now());
-  ini::IniFile ini(DataStore::GetOptionsPath());
+  ini::IniSnapshot ini(DataStore::GetOptionsPath());
   ini.WriteString("Backup", "LastFile", full);
   ini.WriteString("Backup", "LastTime", FormatLastBackupTime(time));
+  ini.Save();
   ShowLastBackup(full, time);
 }
 
 void TPocetna::LoadLastBackupInfo() {
-  const ini::IniFile ini(DataStore::GetOptionsPath());
+  const ini::IniSnapshot ini(DataStore::GetOptionsPath());
   const std::string file = ini.ReadString("Backup", "LastFile", "");
   TDateTime time = ParseLastBackupTime(ini.ReadString("Backup", "LastTime", "0"));
   if (time == 0 && os::FileExists(file)) {

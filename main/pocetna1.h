@@ -23,6 +23,7 @@ class QSpinBox;
 class QStatusBar;
 class QTabWidget;
 class QToolButton;
+struct StoredOptions;
 class ClientsTab;
 class OrdersTab;
 class PaymentCodesTab;
@@ -239,7 +240,7 @@ class TPocetna : public QMainWindow {
   QWidget* BuildOptionsTab();
   QWidget* BuildInfoTab();
   QWidget* BuildBackupGroup(QWidget* parent);  // pocetna1Backup.cpp
-  void ApplyOptions();
+  void ApplyOptions(const StoredOptions& o);
 
   OrdersTab* orders_ = nullptr;
   ClientsTab* clients_ = nullptr;

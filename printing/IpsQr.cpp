@@ -88,9 +88,9 @@ std::string BuildIpsQrPayload(const db::Query& q, std::string_view accountColumn
   if (!IntegerIn(q.FieldByName(modelColumn), 0, 99, model)) throw EIpsQr(kModelMessage);
   if (ro.empty() && model != 0) throw EIpsQr(kMissingReferenceMessage);
   if (model == 97) {
-    std::erase_if(ro, [](char c) { return c == '-' || c == ' '; });
+    ro = BankAccount::StripModel97Reference(ro);
     if (ro.size() < 3 || !IsAllDigits(ro)) throw EIpsQr(kModel97FormMessage);
-    if (Mod97(ro.substr(2) + ro.substr(0, 2)) != 1) throw EIpsQr(kModel97ControlMessage);
+    if (!BankAccount::Model97ControlValid(ro)) throw EIpsQr(kModel97ControlMessage);
   }
 
   std::string text = "K:PR|V:01|C:1|R:" + account + "|N:" + n + "|I:RSD" + amount;
@@ -125,16 +125,11 @@ std::string NormalizeQrText(std::string_view text, const std::string& label, int
                             bool required, bool singleLine) {
   std::string result;
   size_t lines = 0;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
-    const std::string_view line = Trim(text.substr(start, i - start));
-    if (!line.empty()) {
-      if (lines++) result += singleLine ? ' ' : '\n';
-      result += line;
-    }
-    if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
+  for (const std::string_view raw : ascii::SplitLines(text)) {
+    const std::string_view line = Trim(raw);
+    if (line.empty()) continue;
+    if (lines++) result += singleLine ? ' ' : '\n';
+    result += line;
   }
 
   if (required && result.empty()) throw EIpsQr(label + " nije popunjen.");
@@ -153,11 +148,7 @@ std::string NormalizeQrText(std::string_view text, const std::string& label, int
   return result;
 }
 
-int Mod97(std::string_view digits) {
-  int v = 0;
-  for (const char c : digits) v = (v * 10 + (c - '0')) % 97;
-  return v;
-}
+int Mod97(std::string_view digits) { return BankAccount::Mod97(digits); }
 
 bool IsAllDigits(std::string_view text) { return BankAccount::IsAllDigits(text); }
 

@@ -12,29 +12,15 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "os/Files.h"
 #include "os/AsciiText.h"
+#include "os/Files.h"
 
 namespace ini {
-namespace {
 
-// False when the file is there but could not be read.
-bool Load(CSimpleIniA& ini, const std::string& path) {
-  ini.SetUnicode(true);
-  ini.SetMultiKey(false);
-  ini.SetSpaces(false);  // lines "key=value"
-  if (!os::FileExists(path)) return true;
-  // A damaged file loads what it can; what it cannot gives defaults.
-  return ini.LoadFile(path.c_str()) >= 0;
-}
-
-const char* Raw(const std::string& path, const std::string& section, const std::string& key,
-                CSimpleIniA& ini) {
-  Load(ini, path);
-  return ini.GetValue(section.c_str(), key.c_str(), nullptr);
-}
-
-}  // namespace
+struct IniSnapshot::Doc {
+  CSimpleIniA ini;
+  bool readable = true;  // false: the file is there but could not be read
+};
 
 bool ParseIniInteger(const std::string& text, int& out) {
   const std::string s(ascii::Trim(text));
@@ -48,55 +34,89 @@ bool ParseIniInteger(const std::string& text, int& out) {
   return true;
 }
 
-std::string IniFile::ReadString(const std::string& section, const std::string& key,
-                                const std::string& def) const {
-  CSimpleIniA ini;
-  const char* v = Raw(path_, section, key, ini);
+IniSnapshot::IniSnapshot(std::string path) : path_(std::move(path)), doc_(std::make_unique<Doc>()) {
+  CSimpleIniA& ini = doc_->ini;
+  ini.SetUnicode(true);
+  ini.SetMultiKey(false);
+  ini.SetSpaces(false);  // lines "key=value"
+  // A damaged file loads what it can; what it cannot gives defaults.
+  if (os::FileExists(path_)) doc_->readable = ini.LoadFile(path_.c_str()) >= 0;
+}
+
+IniSnapshot::~IniSnapshot() = default;
+IniSnapshot::IniSnapshot(IniSnapshot&&) noexcept = default;
+IniSnapshot& IniSnapshot::operator=(IniSnapshot&&) noexcept = default;
+
+std::string IniSnapshot::ReadString(const std::string& section, const std::string& key,
+                                    const std::string& def) const {
+  const char* v = doc_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
   return v ? std::string(v) : def;
 }
 
-int IniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
-  CSimpleIniA ini;
-  const char* v = Raw(path_, section, key, ini);
+int IniSnapshot::ReadInteger(const std::string& section, const std::string& key, int def) const {
+  const char* v = doc_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
   int out = def;
   if (v && ParseIniInteger(v, out)) return out;
   return def;
 }
 
-bool IniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
-  CSimpleIniA ini;
-  const char* v = Raw(path_, section, key, ini);
+bool IniSnapshot::ReadBool(const std::string& section, const std::string& key, bool def) const {
+  const char* v = doc_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
   if (!v || !*v) return def;
   return v[0] == '1';
 }
 
+bool IniSnapshot::ValueExists(const std::string& section, const std::string& key) const {
+  return doc_->ini.GetValue(section.c_str(), key.c_str(), nullptr) != nullptr;
+}
+
+void IniSnapshot::WriteString(const std::string& section, const std::string& key,
+                              const std::string& value) {
+  doc_->ini.SetValue(section.c_str(), key.c_str(), value.c_str());
+}
+
+void IniSnapshot::WriteInteger(const std::string& section, const std::string& key, int value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+void IniSnapshot::WriteBool(const std::string& section, const std::string& key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+void IniSnapshot::Save() const {
+  // Writing what little was read over a file that could not be read would
+  // lose every other option in it.
+  if (!doc_->readable)
+    throw std::runtime_error("Opcije nije moguće pročitati iz datoteke " + path_ + ".");
+  std::string data;
+  if (doc_->ini.Save(data) < 0) throw std::runtime_error("Opcije nije moguće pripremiti za upis.");
+  if (const int e = os::WriteFileAtomic(path_, data))
+    throw std::runtime_error("Opcije nije moguće upisati u datoteku " + path_ + ": " +
+                             std::strerror(e));
+}
+
+std::string IniFile::ReadString(const std::string& section, const std::string& key,
+                                const std::string& def) const {
+  return IniSnapshot(path_).ReadString(section, key, def);
+}
+
+int IniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
+  return IniSnapshot(path_).ReadInteger(section, key, def);
+}
+
+bool IniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
+  return IniSnapshot(path_).ReadBool(section, key, def);
+}
+
 bool IniFile::ValueExists(const std::string& section, const std::string& key) const {
-  CSimpleIniA ini;
-  return Raw(path_, section, key, ini) != nullptr;
+  return IniSnapshot(path_).ValueExists(section, key);
 }
 
 void IniFile::WriteString(const std::string& section, const std::string& key,
                           const std::string& value) {
-  CSimpleIniA ini;
-  // Writing what little was read over a file that could not be read would
-  // lose every other option in it.
-  if (!Load(ini, path_))
-    throw std::runtime_error("Opcije nije moguće pročitati iz datoteke " + path_ + ".");
-  ini.SetValue(section.c_str(), key.c_str(), value.c_str());
-  std::string data;
-  if (ini.Save(data) < 0) throw std::runtime_error("Opcije nije moguće pripremiti za upis.");
-  const std::string tmp = path_ + ".tmp";
-  try {
-    os::WriteFile(tmp, data);
-  } catch (...) {
-    os::DeleteFile(tmp);
-    throw std::runtime_error("Opcije nije moguće upisati u datoteku " + path_ + ".");
-  }
-  if (const int e = os::MoveFileReplace(tmp, path_)) {
-    os::DeleteFile(tmp);
-    throw std::runtime_error("Opcije nije moguće upisati u datoteku " + path_ + ": " +
-                             std::strerror(e));
-  }
+  IniSnapshot s(path_);
+  s.WriteString(section, key, value);
+  s.Save();
 }
 
 void IniFile::WriteInteger(const std::string& section, const std::string& key, int value) {

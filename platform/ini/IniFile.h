@@ -1,13 +1,48 @@
 #pragma once
 // Typed options by section and key in an INI text file.
 //
-// Every read looks at the file as it is now and every write goes to the file
-// at once (written beside it and moved over it), so two objects on the same
-// file never undo each other's changes. A missing or unreadable file reads as
-// empty; a value of the wrong form gives the default.
+// IniFile: every read looks at the file as it is now and every write goes to
+// the file at once, so two objects on the same file never undo each other's
+// changes. IniSnapshot: the file read once; reads come from memory and the
+// writes reach the file together, in one atomic replace, on Save. Either way a
+// missing or unreadable file reads as empty, a value of the wrong form gives
+// the default, and a file that is there but could not be read is never
+// written over.
+#include <memory>
 #include <string>
 
 namespace ini {
+
+class IniSnapshot {
+ public:
+  explicit IniSnapshot(std::string path);  // reads the file
+  ~IniSnapshot();
+  IniSnapshot(IniSnapshot&&) noexcept;
+  IniSnapshot& operator=(IniSnapshot&&) noexcept;
+  const std::string& FileName() const { return path_; }
+
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& def) const;
+  // Decimal integer (blanks around it allowed); anything else gives def.
+  int ReadInteger(const std::string& section, const std::string& key, int def) const;
+  // Non-empty: true when the first character is "1"; missing or empty: def.
+  bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+  bool ValueExists(const std::string& section, const std::string& key) const;
+
+  // Change the values in memory only.
+  void WriteString(const std::string& section, const std::string& key, const std::string& value);
+  void WriteInteger(const std::string& section, const std::string& key, int value);
+  void WriteBool(const std::string& section, const std::string& key, bool value);
+
+  // Writes every value to the file in one step; throws std::runtime_error when
+  // the file could not be read at load or cannot be written now.
+  void Save() const;
+
+ private:
+  struct Doc;
+  std::string path_;
+  std::unique_ptr<Doc> doc_;
+};
 
 class IniFile {
  public:
@@ -16,9 +51,7 @@ class IniFile {
 
   std::string ReadString(const std::string& section, const std::string& key,
                          const std::string& def) const;
-  // Decimal integer (blanks around it allowed); anything else gives def.
   int ReadInteger(const std::string& section, const std::string& key, int def) const;
-  // Non-empty: true when the first character is "1"; missing or empty: def.
   bool ReadBool(const std::string& section, const std::string& key, bool def) const;
   bool ValueExists(const std::string& section, const std::string& key) const;
 

@@ -1,8 +1,10 @@
 #pragma once
 // Small text rules shared by the whole program: trimming in the Pascal sense
-// (every character below code 33 at both ends) and ASCII-only letter case.
+// (every character below code 33 at both ends), ASCII-only letter case and the
+// lines of a stored text.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ascii {
 
@@ -42,6 +44,21 @@ inline int CompareIgnoringCase(std::string_view a, std::string_view b) {
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// The lines of a text whose lines end at CR LF, LF or CR; a final line break
+// opens no further line. Views into text.
+inline std::vector<std::string_view> SplitLines(std::string_view s) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\r' && s[i] != '\n') continue;
+    lines.push_back(s.substr(start, i - start));
+    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < s.size()) lines.push_back(s.substr(start));
+  return lines;
 }
 
 }  // namespace ascii

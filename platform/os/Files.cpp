@@ -175,13 +175,74 @@ int MoveFileReplace(const std::string& from, const std::string& to) {
   return 0;
 }
 
-std::string NewGuidFirstGroup() {
-  static std::random_device rd;
-  static std::mt19937_64 gen(
-      (static_cast<uint64_t>(rd()) << 32) ^ rd() ^ static_cast<uint64_t>(getpid()));
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%08X", static_cast<unsigned>(gen() & 0xFFFFFFFFu));
+std::string NewGuid() {
+  // One generator for the process, seeded once from the system's entropy.
+  static std::mt19937_64 gen = [] {
+    std::random_device rd;
+    std::seed_seq seq{rd(), rd(), rd(), rd(), static_cast<unsigned>(getpid())};
+    return std::mt19937_64(seq);
+  }();
+  uint64_t hi = gen(), lo = gen();
+  hi = (hi & ~0xF000ULL) | 0x4000ULL;              // version 4
+  lo = (lo & ~(0xC0ULL << 56)) | (0x80ULL << 56);  // RFC 4122 variant
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%04X-%012llX}",
+                static_cast<unsigned>(hi >> 32), static_cast<unsigned>((hi >> 16) & 0xFFFF),
+                static_cast<unsigned>(hi & 0xFFFF), static_cast<unsigned>(lo >> 48),
+                static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFULL));
   return buf;
+}
+
+std::string NewGuidFirstGroup() { return NewGuid().substr(1, 8); }
+
+int WriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+int WriteFileAtomic(const std::string& fileName, const std::function<int(int fd)>& write) {
+  const std::string target = ExpandFileName(fileName);
+  const std::string temp = target + "." + NewGuid() + ".tmp";
+
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+
+  int err = 0;
+  try {
+    err = write(fd);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
+      err = EACCES;
+  }
+  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(temp.c_str());
+    return err;
+  }
+  // The rename itself becomes durable with the folder's entry.
+  SyncDirectory(ExtractFileDir(target));
+  return 0;
+}
+
+int WriteFileAtomic(const std::string& fileName, std::string_view bytes) {
+  return WriteFileAtomic(fileName, [bytes](int fd) { return WriteAll(fd, bytes); });
 }
 
 std::string ReadFile(const std::string& path) {

@@ -1,8 +1,10 @@
 #pragma once
 // File-system helpers in the program's own terms: folders are texts that end
 // with the native delimiter, names are UTF-8.
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "os/DateTime.h"
@@ -50,8 +52,25 @@ int MoveFileReplace(const std::string& from, const std::string& to);
 // fsync of a folder; errno on failure, 0 on success.
 int SyncDirectory(const std::string& folder);
 
-// First group of a new random GUID: eight upper-case hexadecimal digits.
+// A new random (version 4) GUID in its standard text form,
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" with upper-case digits.
+std::string NewGuid();
+// Its first group: eight upper-case hexadecimal digits.
 std::string NewGuidFirstGroup();
+
+// Writes all bytes to a descriptor, resuming after interrupted or short
+// writes; errno, 0 on success.
+int WriteAll(int fd, std::string_view bytes);
+
+// Replaces a file in one step: the content goes to a new temporary file
+// beside the target (its full path, ".", a new GUID, ".tmp"; created
+// exclusively, readable and writable as the umask allows), is written by
+// `write` (errno or 0), forced to disk and renamed over the target; the
+// folder is synced after. A target without any write permission is kept
+// (EACCES), as a read-only file is elsewhere. On any failure the temporary
+// file is removed and the target is as it was. Returns errno, 0 on success.
+int WriteFileAtomic(const std::string& fileName, const std::function<int(int fd)>& write);
+int WriteFileAtomic(const std::string& fileName, std::string_view bytes);
 
 // Reads or writes a whole file; throws std::runtime_error on failure.
 std::string ReadFile(const std::string& path);

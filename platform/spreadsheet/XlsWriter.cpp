@@ -453,17 +453,8 @@ std::string XlsWriter::Build() const {
 
 void XlsWriter::SaveToFile(const std::string& fileName) const {
   const std::string bytes = Build();
-  const std::string temp = fileName + ".tmp-" + os::NewGuidFirstGroup();
-  try {
-    os::WriteFile(temp, bytes);
-  } catch (const std::exception&) {
-    os::DeleteFile(temp);
+  if (os::WriteFileAtomic(fileName, bytes) != 0)
     throw ESpreadsheet("Excel fajl nije moguće upisati: " + fileName);
-  }
-  if (os::MoveFileReplace(temp, fileName) != 0) {
-    os::DeleteFile(temp);
-    throw ESpreadsheet("Excel fajl nije moguće upisati: " + fileName);
-  }
 }
 
 }  // namespace spreadsheet

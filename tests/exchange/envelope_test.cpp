@@ -1,5 +1,8 @@
 // The .dat address list for the envelope program, bytes compared exactly.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "EnvelopeList.h"
 #include "TestSupport.h"
@@ -65,4 +68,36 @@ TEST(EnvelopeList, FileFollowsTheListOrderAndThePartyChosen) {
   // Nothing selected: no file at all.
   ExportEnvelopeAddresses(upit, {}, true, dir.file("nista.dat"));
   EXPECT_FALSE(os::FileExists(dir.file("nista.dat")));
+}
+
+// The list is written beside the old one and moved over it: a write that
+// fails midway (here at the file size limit) keeps the previous list whole.
+TEST(EnvelopeList, FailedWriteKeepsThePreviousFile) {
+  testing_support::TempDir dir;
+  const std::string path = dir.file("baza.db");
+  testing_support::CreateDatabase(path);
+  testing_support::OpenDb db(path);
+  std::vector<int64_t> ids;
+  for (int i = 1; i <= 200; ++i) {
+    db.exec("INSERT INTO nalozi (id, platilac) VALUES (" + std::to_string(i) + ", '" +
+            std::string(100, 'x') + "\r\nAdresa\r\n11000 Beograd\r\n')");
+    ids.push_back(i);
+  }
+  db::Query upit(db.tr);
+  const std::string file = dir.file("koverte.dat");
+  os::WriteFile(file, "staro");
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  EXPECT_THROW(ExportEnvelopeAddresses(upit, ids, true, file), std::runtime_error);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, SIG_DFL);
+
+  EXPECT_EQ(os::ReadFile(file), "staro");
+  EXPECT_TRUE(os::ListDirectory(dir.path(), "*.tmp").empty());
+  EXPECT_FALSE(upit.Active());
 }

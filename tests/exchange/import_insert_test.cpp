@@ -112,6 +112,23 @@ TEST_F(ImportDb, RefusedThirdInsertUndoesTheTwoBefore) {
   EXPECT_EQ(CommittedCount(path, "nalozi"), 2);
 }
 
+// A row error that makes SQLite end the whole transaction leaves nothing to
+// roll back to: the row's own message is what the user gets.
+TEST_F(ImportDb, RowErrorThatEndsTheTransactionKeepsItsMessage) {
+  db->exec("INSERT INTO nalozi (platilac) VALUES ('postojeći')");
+  db->exec(
+      "CREATE TRIGGER odbij BEFORE INSERT ON nalozi WHEN NEW.platilac LIKE 'Razmak%' "
+      "BEGIN SELECT RAISE(ROLLBACK, 'odbijeno'); END");
+  db->tr.CommitRetaining();
+  try {
+    ImportOrdersFromExcel(db->conn, db->tr, Data("orders.xlsx"), 1, true, false);
+    FAIL() << "no error";
+  } catch (const EImport& e) {
+    EXPECT_EQ(std::string(e.what()), "Red 5: upis nije uspeo. odbijeno");
+  }
+  EXPECT_EQ(CommittedCount(path, "nalozi"), 1);
+}
+
 TEST_F(ImportDb, RefusalsLeaveTheDatabaseUnchanged) {
   db->exec("INSERT INTO nalozi (platilac) VALUES ('postojeći')");
   db->tr.CommitRetaining();

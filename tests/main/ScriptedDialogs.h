@@ -52,11 +52,13 @@ class ScriptedDialogs : public ui::DialogProvider {
 
  private:
   static std::optional<QString> Pop(std::deque<std::optional<QString>>& q) {
-    std::optional<QString> v;
-    if (!q.empty()) {
-      if (q.front()) v.emplace(*q.front());
-      q.pop_front();
-    }
-    return v;
+    if (q.empty()) return std::nullopt;
+    // The text is taken out of the optional: copying the optional itself
+    // draws a false "may be used uninitialized" from GCC 12 at -O3.
+    const bool has = q.front().has_value();
+    QString text = has ? *q.front() : QString();
+    q.pop_front();
+    if (!has) return std::nullopt;
+    return text;
   }
 };

@@ -23,6 +23,7 @@
 #include "ini/IniFile.h"
 #include "os/Clock.h"
 #include "os/Files.h"
+#include "printer/RawPrinter.h"
 
 using testing_support::TempDir;
 
@@ -375,6 +376,41 @@ TEST_F(StartupTest, OutOfRangePositionsFallBack) {
   EXPECT_EQ(w.Stranice->currentIndex(), 2);
   EXPECT_EQ(w.PapirVel->currentIndex(), 0);
   EXPECT_EQ(w.StampacSivTip->currentIndex(), 1);
+}
+
+TEST_F(StartupTest, BrokenTemplateShowsWhyBeforeTheClosingMessage) {
+  os::WriteFile(prog.file("baza-template.db"), std::string(4096, 'x'));
+  auto p = StartProgram({});
+  EXPECT_EQ(p->result, StartResult::DatabaseError);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0].type, ui::MsgType::Error);
+  EXPECT_FALSE(dialogs.messages[0].text.empty());
+  EXPECT_EQ(dialogs.messages[1].text, "Dogodila se greška prilikom otvaranja baze, program će biti ugašen!");
+  EndProgram(*p);
+  EXPECT_FALSE(os::FileExists(dataDir() + "baza.db"));
+}
+
+// The printer choice shows the printer object's own list, the one in which a
+// print job finds the position it was given.
+TEST_F(StartupTest, PrinterChoiceListsThePrintersJobsGoTo) {
+  struct Backend : printer::TPrintBackend {
+    std::vector<std::string> Printers() override { return {"Laser A", "Matricni B"}; }
+    std::string DefaultPrinter() override { return "Laser A"; }
+    void StartDocument(const std::string&, const std::string&, bool) override {}
+    void WriteData(std::string_view) override {}
+    void FinishDocument() override {}
+    void CancelDocument() noexcept override {}
+  };
+  printer::SetPrinterBackend(std::make_unique<Backend>());
+  installTemplate();
+  auto p = StartProgram({});
+  ASSERT_EQ(p->result, StartResult::Running);
+  const auto& list = printer::Printer().Printers();
+  ASSERT_EQ(p->pocetna->StampacSiv->count(), 2);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(p->pocetna->StampacSiv->itemText(i).toStdString(), list[size_t(i)]);
+  EndProgram(*p);
+  printer::SetPrinterBackend(nullptr);
 }
 
 TEST(WindowsVersionTextTest, FollowsTheWindowsNamingRule) {

@@ -147,4 +147,28 @@ TEST(IniFile, UnreadableFileIsNotOverwritten) {
   EXPECT_EQ(os::ReadFile(path), original);
 }
 
+// A snapshot reads the file once and writes it once: the options of a whole
+// run cost one read at start and one replace at the end.
+TEST(IniSnapshot, ReadsOnceAndWritesEverythingOnSave) {
+  TempDir dir;
+  const std::string path = dir.file("Opcije.ini");
+  os::WriteFile(path, "[Program]\nActivePage=2\n[Backup]\nLastFile=/x/a.db\n");
+  ini::IniSnapshot s(path);
+  os::WriteFile(path, "[Program]\nActivePage=3\n");  // later changes are not seen
+  EXPECT_EQ(s.ReadInteger("Program", "ActivePage", 4), 2);
+  s.WriteInteger("Program", "Width", 900);
+  s.WriteBool("Opcije", "BlankoNalog", false);
+  s.WriteString("Opcije", "valuta", "EUR");
+  EXPECT_EQ(os::ReadFile(path), "[Program]\nActivePage=3\n");  // nothing written yet
+  EXPECT_EQ(s.ReadInteger("Program", "Width", 0), 900);
+  s.Save();
+  const ini::IniFile f(path);
+  EXPECT_EQ(f.ReadInteger("Program", "ActivePage", 4), 2);
+  EXPECT_EQ(f.ReadInteger("Program", "Width", 0), 900);
+  EXPECT_FALSE(f.ReadBool("Opcije", "BlankoNalog", true));
+  EXPECT_EQ(f.ReadString("Opcije", "valuta", ""), "EUR");
+  EXPECT_EQ(f.ReadString("Backup", "LastFile", ""), "/x/a.db");
+  EXPECT_TRUE(os::ListDirectory(dir.path(), "*.tmp").empty());
+}
+
 }  // namespace
