@@ -11,6 +11,8 @@
 
 #include "BackupRestore.h"
 #include "DataStore.h"
+#include "OrderControls.h"
+#include "OrdersTab.h"
 #include "Options.h"
 #include "gui/Dialogs.h"
 #include "ini/IniFile.h"
@@ -162,6 +164,8 @@ void TPocetna::RestoreBackupClick() {
       if (NalogStatus->count() > 0) NalogStatus->setCurrentIndex(0);
       if (NalogVrste->count() > 0) NalogVrste->setCurrentIndex(0);
     }
+    // The buttons and menus follow the kind and status shown, not the ones before.
+    Orders()->ApplyControlStates(OrderControls(Orders()->KindPosition(), Orders()->StatusPosition(), 0));
     StraniceChange();
     ui::ShowMessage(this, ui::MsgType::Information, U("Rezervna kopija"), U("Baza je uspešno vraćena."),
                     ui::Ok);
