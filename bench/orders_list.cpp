@@ -21,6 +21,7 @@
 
 #include "OrdersTab.h"
 #include "RunApplication.h"
+#include "SilentDialogs.h"
 #include "ListQueries.h"
 #include "gui/Dialogs.h"
 #include "os/Files.h"
@@ -29,18 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr int kOrders = 100000;
-
-class SilentDialogs : public ui::DialogProvider {
- public:
-  ui::Result Message(QWidget*, ui::MsgType, const QString&, const QString& text, int) override {
-    fprintf(stderr, "message: %s\n", text.toUtf8().constData());
-    return ui::Result::Ok;
-  }
-  std::optional<QString> Input(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  std::optional<QString> OpenFileName(QWidget*, const ui::FileDialogSpec&) override { return {}; }
-  std::optional<QString> SaveFileName(QWidget*, const ui::FileDialogSpec&) override { return {}; }
-  std::optional<QString> ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-};
 
 const fs::path kRoot = fs::temp_directory_path() / "duvadiz-bench-orders-list";
 
