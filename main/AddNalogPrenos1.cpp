@@ -94,7 +94,7 @@ TAddNalogPrenos::TAddNalogPrenos(db::Query& upit, OrderEditorOptions options, QW
   SpeedButton2 = speed("SpeedButton2", 300, 197);
 
   // Right: code, currency, amount; the two accounts with model and reference.
-  auto labeled = [this](auto* edit, const char* name, const char* label, int x, int y, int w) {
+  auto labeled = [](auto* edit, const char* name, const char* label, int x, int y, int w) {
     edit->setObjectName(name);
     edit->setGeometry(x, y, w, 22);
     edit->SetLabelText(U(label));
