@@ -18,11 +18,10 @@
 #include "gui/Dialogs.h"
 #include "myclass.h"
 #include "os/AsciiText.h"
+#include "Widgets.h"
 
 namespace {
 
-QString U(const char* s) { return QString::fromUtf8(s); }
-QString U(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
 const char* const kDateHint = "Pritisnite taster \"N\" u koliko želite izbrisati datum";
