@@ -8,6 +8,7 @@ TDatePicker::TDatePicker(QWidget* parent) : QDateTimeEdit(parent) {
   setDateRange(QDate(1752, 10, 1), QDate(9999, 12, 31));
   // Lets an unfinished text reach fixup, where a short year is written out.
   setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+  TypeYearsAsTwoDigits(this);
 }
 
 void TDatePicker::fixup(QString& input) const {
@@ -25,8 +26,6 @@ QString PickerDateFormat(const QLocale& locale) {
   if (!f.contains("dd") || !f.contains("MM") || !f.contains("yyyy")) f = "dd.MM.yyyy.";
   return f;
 }
-
-int ExpandTwoDigitYear(int year) { return year <= 40 ? 2000 + year : 1900 + year; }
 
 QString ExpandYearInText(const QString& text, const QString& format) {
   // Position of the year among the format's numeric sections.

@@ -5,6 +5,8 @@
 #include <QDateTimeEdit>
 #include <QLocale>
 
+#include "YearTyping.h"
+
 class TDatePicker : public QDateTimeEdit {
   Q_OBJECT
  public:
@@ -16,8 +18,6 @@ class TDatePicker : public QDateTimeEdit {
 
 // The locale's short date format with two-digit days and months and four-digit years.
 QString PickerDateFormat(const QLocale& locale);
-// 41..99 -> 1941..1999, 0..40 -> 2000..2040.
-int ExpandTwoDigitYear(int year);
 // The picker's text with a one- or two-digit year written out in full;
 // other texts stay as they are.
 QString ExpandYearInText(const QString& text, const QString& format);

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "YearTyping.h"
 #include "os/Clock.h"
 
 namespace {
@@ -18,6 +19,7 @@ TDateTimePicker::TDateTimePicker(QWidget* parent) : QDateEdit(parent) {
   setMaximumDate(QDate(9999, 12, 31));
   setSpecialValueText(QString::fromUtf8(kNoDateText));
   setButtonSymbols(QAbstractSpinBox::NoButtons);
+  TypeYearsAsTwoDigits(this);
   Clear();
 }
 

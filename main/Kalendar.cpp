@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "YearTyping.h"
 #include "gui/Dialogs.h"
 
 TKalendarDialog::TKalendarDialog(QWidget* parent) : QDialog(parent) {
@@ -18,6 +19,7 @@ TKalendarDialog::TKalendarDialog(QWidget* parent) : QDialog(parent) {
   Calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
   Calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   Calendar->setGridVisible(true);
+  TypeYearsAsTwoDigits(Calendar);
   OkButton = new QPushButton(QString::fromUtf8("&OK"), this);
   OkButton->setObjectName("OkButton");
   OkButton->setDefault(true);

@@ -1,0 +1,102 @@
+#include "YearTyping.h"
+
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <algorithm>
+
+int ExpandTwoDigitYear(int year) { return year <= 40 ? 2000 + year : 1900 + year; }
+
+std::optional<int> TypedYear(const QString& digits) {
+  if (digits.size() <= 2) return ExpandTwoDigitYear(digits.toInt());
+  if (digits.size() == 4) return digits.toInt();
+  return std::nullopt;
+}
+
+namespace {
+
+// Takes the digits typed into a year and sets the year they mean. The digits
+// gather while the line stays as the last digit left it; a click, a selection
+// or the focus coming back starts a new year.
+class YearKeys : public QObject {
+ public:
+  YearKeys(QWidget* target, QLineEdit* line) : QObject(target), line_(line) { target->installEventFilter(this); }
+
+ protected:
+  virtual bool InYear() const = 0;
+  virtual void SetYear(int year) = 0;
+
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn) digits_.clear();
+    if (e->type() != QEvent::KeyPress) return false;
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if (k->text().size() != 1 || !k->text()[0].isDigit() || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) ||
+        !InYear())
+      return false;
+    if (State() != left_) digits_.clear();
+    digits_ += k->text();
+    if (digits_.size() > 4) digits_ = k->text();
+    if (const std::optional<int> year = TypedYear(digits_)) SetYear(*year);
+    left_ = State();
+    return true;
+  }
+
+ private:
+  QString State() const {
+    return line_->text() + QChar(0) + QString::number(line_->cursorPosition()) + QChar(0) +
+           QString::number(line_->selectionStart()) + QChar(0) + line_->selectedText();
+  }
+  QLineEdit* line_;
+  QString digits_, left_;
+};
+
+class PickerYearKeys : public YearKeys {
+ public:
+  explicit PickerYearKeys(QDateTimeEdit* picker) : YearKeys(picker, picker->findChild<QLineEdit*>()), picker_(picker) {}
+
+ protected:
+  bool InYear() const override {
+    // A picker showing its text for no date takes its digits itself.
+    const bool noDate = !picker_->specialValueText().isEmpty() && picker_->date() == picker_->minimumDate();
+    return !noDate && picker_->currentSection() == QDateTimeEdit::YearSection;
+  }
+  void SetYear(int year) override {
+    const QDate d = picker_->date();
+    const QDate day(year, d.month(), std::min(d.day(), QDate(year, d.month(), 1).daysInMonth()));
+    if (day >= picker_->minimumDate() && day <= picker_->maximumDate()) picker_->setDate(day);
+    picker_->setSelectedSection(QDateTimeEdit::YearSection);
+  }
+
+ private:
+  QDateTimeEdit* picker_;
+};
+
+class CalendarYearKeys : public YearKeys {
+ public:
+  explicit CalendarYearKeys(QSpinBox* box) : YearKeys(box, box->findChild<QLineEdit*>()), box_(box) {}
+
+ protected:
+  bool InYear() const override { return true; }
+  void SetYear(int year) override {
+    if (year >= box_->minimum() && year <= box_->maximum()) box_->setValue(year);
+    box_->selectAll();
+  }
+
+ private:
+  QSpinBox* box_;
+};
+
+}  // namespace
+
+void TypeYearsAsTwoDigits(QDateTimeEdit* picker) {
+  new PickerYearKeys(picker);
+  if (picker->calendarPopup())
+    if (QCalendarWidget* calendar = picker->calendarWidget()) TypeYearsAsTwoDigits(calendar);
+}
+
+void TypeYearsAsTwoDigits(QCalendarWidget* calendar) {
+  calendar->setDateEditEnabled(false);
+  if (auto* box = calendar->findChild<QSpinBox*>("qt_calendar_yearedit")) new CalendarYearKeys(box);
+}
