@@ -57,6 +57,8 @@ std::vector<char> RowTableModel::SelectedMask(const QItemSelectionModel* selecti
 namespace {
 
 constexpr auto kLeft = Qt::AlignLeft;
+// The caption of row 100000, the widest "Br." a list shows whole.
+constexpr const char* kWidestNumber = "100000.";
 
 db::Field FieldOf(const db::RowView& r, int c, db::Value& holder) {
   holder = r.ValueAt(c);
@@ -116,7 +118,7 @@ std::string SelectionSummaryText(std::span<const TNalozi> rows, std::span<const 
 }
 
 OrdersModel::OrdersModel(QObject* parent)
-    : RowTableModel({{"Br.", 40, kLeft},
+    : RowTableModel({{"Br.", 40, kLeft, kWidestNumber},
                      {"PLATILAC", 225, kLeft},
                      {"PRIMALAC", 225, kLeft},
                      {"ŠIF.PL.", 50, Qt::AlignHCenter},  // the list's default column width
@@ -233,7 +235,7 @@ void OrdersModel::SortByColumn(int column, bool descending) {
 // ---------------------------------------------------------------- clients
 
 ClientsModel::ClientsModel(QObject* parent)
-    : RowTableModel({{"Br.", 40, kLeft},
+    : RowTableModel({{"Br.", 40, kLeft, kWidestNumber},
                      {"NAZIV", 250, kLeft},
                      {"ADRESA", 150, kLeft},
                      {"MESTO", 120, kLeft},

@@ -25,6 +25,7 @@ struct ListColumn {
   const char* caption;
   int width;  // pixels; 0 keeps the view's default
   Qt::Alignment alignment;
+  const char* widest = nullptr;  // a text the column shows whole, whatever its width above
 };
 
 // A read-only table whose cells are texts of typed rows.

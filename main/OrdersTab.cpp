@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
@@ -39,6 +40,27 @@ QComboBox* CapitalChoice(const char* name, QWidget* parent) {
 }
 
 }  // namespace
+
+void FitChoiceToItems(QComboBox* box) {
+  QFont font = box->font();
+  const bool capitals = font.capitalization() == QFont::AllUppercase;
+  font.setCapitalization(QFont::MixedCase);
+  const QFontMetrics fm(font);
+  int widest = fm.horizontalAdvance(QString(box->minimumContentsLength(), 'X'));
+  for (int i = 0; i < box->count(); ++i) {
+    const QString text = box->itemText(i);
+    widest = std::max(widest, fm.horizontalAdvance(capitals ? text.toUpper() : text));
+  }
+  widest += 4;  // the label's own inset in its field
+  QStyleOptionComboBox opt;
+  opt.initFrom(box);
+  opt.editable = box->isEditable();
+  opt.frame = box->hasFrame();
+  opt.rect = QRect(QPoint(), box->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(widest, fm.height()), box));
+  // Styles differ in what they add around the field: widen by what is missing.
+  const int field = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box).width();
+  box->setMinimumWidth(opt.rect.width() + std::max(0, widest - field));
+}
 
 void LoadIdNameChoices(db::Query& upit, const char* sql, std::initializer_list<QComboBox*> boxes) {
   upit.Close();
@@ -115,8 +137,10 @@ OrdersTab::OrdersTab(TPocetna& owner, QWidget* parent) : QWidget(parent), owner_
   StatusNalozi->setSizeGripEnabled(false);
   summary_ = new QLabel(StatusNalozi);
   summary_->setObjectName("StatusNaloziPanel");
-  summary_->setFixedWidth(500);
-  StatusNalozi->addWidget(summary_);
+  // The one panel takes the whole bar; a text longer than the bar is cut
+  // there (the hint holds it whole) rather than widening the window.
+  summary_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  StatusNalozi->addWidget(summary_, 1);
   static_cast<QGridLayout*>(listBox->layout())->addWidget(StatusNalozi, 1, 0, 1, 2);
 
   setTabOrder(FindNalog, NalogVrste);
@@ -156,6 +180,15 @@ OrdersTab::OrdersTab(TPocetna& owner, QWidget* parent) : QWidget(parent), owner_
     w->ListaNalogPrenosClick();
   };
   list_->onDoubleClick = [w] { w->ListaNalogPrenosDblClick(); };
+  // Every change of the rows or of their selection rewrites the totals line,
+  // whoever makes it: once, after the change (a removal of scattered rows
+  // reports each range).
+  const auto totalsLater = [this] { UpdateSelectionSummaryLater(); };
+  connect(model_, &QAbstractItemModel::modelReset, this, totalsLater);
+  connect(model_, &QAbstractItemModel::rowsInserted, this, totalsLater);
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, totalsLater);
+  connect(model_, &QAbstractItemModel::dataChanged, this, totalsLater);
+  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, totalsLater);
   connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     if (currentPopup_) currentPopup_->popup(list_->viewport()->mapToGlobal(pos));
   });
@@ -302,11 +335,24 @@ void OrdersTab::Load(db::Query& upit, int limit) {
 
 void OrdersTab::LoadKinds(db::Query& upit, int rememberedKind) {
   LoadIdNameChoices(upit, "select * from nalozi_vrste", {NalogVrste});
+  FitChoiceToItems(NalogVrste);
   const QSignalBlocker block(NalogVrste);
   NalogVrste->setCurrentIndex(rememberedKind >= 0 && rememberedKind < NalogVrste->count() ? rememberedKind : -1);
 }
 
+void OrdersTab::UpdateSelectionSummaryLater() {
+  if (summaryPending_) return;
+  summaryPending_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (summaryPending_) Guarded([this] { UpdateSelectionSummary(); });
+      },
+      Qt::QueuedConnection);
+}
+
 void OrdersTab::UpdateSelectionSummary() {
+  summaryPending_ = false;
   const std::vector<char> mask = list_->SelectedMask();
   std::string text;
   try {

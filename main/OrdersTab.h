@@ -59,6 +59,8 @@ class OrdersTab : public QWidget {
   // Fills the kinds and selects the remembered position when it is one.
   void LoadKinds(db::Query& upit, int rememberedKind);
   void UpdateSelectionSummary();
+  // The same once control returns to the event loop; an update meanwhile makes it needless.
+  void UpdateSelectionSummaryLater();
   // Header click: the same column again inverts the order, another sorts ascending.
   void ColumnClick(int column);
   int SortColumn() const { return sortColumn_; }
@@ -95,6 +97,7 @@ class OrdersTab : public QWidget {
   TRegisterListView* list_ = nullptr;
   QLabel* summary_ = nullptr;
   QMenu* currentPopup_ = nullptr;
+  bool summaryPending_ = false;
   int sortColumn_ = 0;
   bool descending_ = false;
 };
@@ -102,3 +105,6 @@ class OrdersTab : public QWidget {
 // Fills choices with the "naziv" of each row of sql, each item carrying its
 // "id"; the choices send no change signals meanwhile.
 void LoadIdNameChoices(db::Query& upit, const char* sql, std::initializer_list<QComboBox*> boxes);
+// Widens the closed box so that each of its items shows whole, measured as
+// shown (in capitals when its font gives them).
+void FitChoiceToItems(QComboBox* box);

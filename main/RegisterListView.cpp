@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
+#include <algorithm>
 
 #include "ListModels.h"
 #include "Widgets.h"
@@ -27,9 +29,16 @@ TRegisterListView::TRegisterListView(const char* name, RowTableModel* model, con
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   const auto& columns = model->Columns();
+  // What the style leaves on each side of a cell's text.
+  const int textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
   for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-    if (columns[static_cast<size_t>(c)].width > 0) setColumnWidth(c, columns[static_cast<size_t>(c)].width);
+    const ListColumn& col = columns[static_cast<size_t>(c)];
+    int width = col.width;
+    if (col.widest) width = std::max(width, fontMetrics().horizontalAdvance(QString::fromUtf8(col.widest)) + 2 * textMargin);
+    if (width > 0) setColumnWidth(c, width);
   }
+  // A reload shows the list from its first row.
+  connect(model, &QAbstractItemModel::modelReset, this, &QAbstractItemView::scrollToTop);
   // The selection keeps its colours when the list loses the focus.
   QPalette p = palette();
   p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));

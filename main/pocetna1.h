@@ -11,6 +11,7 @@
 #include "db/Sql.h"
 #include "os/DateTime.h"
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
@@ -250,6 +251,8 @@ class TPocetna : public QMainWindow {
   QWidget* BuildInfoTab();
   QWidget* BuildBackupGroup(QWidget* parent);  // pocetna1Backup.cpp
   void ApplyOptions(const StoredOptions& o);
+  // Runs a list's command when its button offers it (pocetna1Lists.cpp).
+  void RunIfOffered(const QAbstractButton* button, void (TPocetna::*command)());
 
   OrdersTab* orders_ = nullptr;
   ClientsTab* clients_ = nullptr;

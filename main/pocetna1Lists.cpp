@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 
@@ -18,6 +19,7 @@ void TPocetna::LoadOrderStatuses() {
   const int print = OpcijeOnPrintStatus->currentIndex();
   const int exportPos = OpcijeOnExportStatus->currentIndex();
   LoadIdNameChoices(Upit, "select * from statusi", {NalogStatus, OpcijeOnPrintStatus, OpcijeOnExportStatus});
+  FitChoiceToItems(NalogStatus);
   const QSignalBlocker b1(NalogStatus), b2(OpcijeOnPrintStatus), b3(OpcijeOnExportStatus);
   const int n = NalogStatus->count();
   OpcijeOnPrintStatus->setCurrentIndex(print >= 0 && print < n ? print : (n ? 0 : -1));
@@ -59,16 +61,22 @@ void TPocetna::SpeedButton4Click() {
 void TPocetna::ListaNalogPrenosClick() { UpdateSelectionSummary(); }
 void TPocetna::ListaNalogPrenosKeyUp() { UpdateSelectionSummary(); }
 void TPocetna::ListaNalogPrenosMouseUp() { UpdateSelectionSummary(); }
-void TPocetna::ListaNalogPrenosDblClick() { BitBtn12Click(); }
+void TPocetna::ListaNalogPrenosDblClick() { RunIfOffered(orders_->BitBtn12, &TPocetna::BitBtn12Click); }
 void TPocetna::ListaNalogPrenosColumnClick(int column) { orders_->ColumnClick(column); }
+
+// A list's key or double click starts a command only where its button is
+// enabled: "U banci" disables new, edit and delete, and so do their keys.
+void TPocetna::RunIfOffered(const QAbstractButton* button, void (TPocetna::*command)()) {
+  if (button->isEnabled()) (this->*command)();
+}
 
 // Enter, Insert and Delete whatever modifiers are held; A only with Alt.
 bool TPocetna::ListaNalogPrenosKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: BitBtn12Click(); return true;
-    case Qt::Key_Insert: BitBtn10Click(); return true;
-    case Qt::Key_Delete: BitBtn11Click(); return true;
+    case Qt::Key_Enter: RunIfOffered(orders_->BitBtn12, &TPocetna::BitBtn12Click); return true;
+    case Qt::Key_Insert: RunIfOffered(orders_->BitBtn10, &TPocetna::BitBtn10Click); return true;
+    case Qt::Key_Delete: RunIfOffered(orders_->BitBtn11, &TPocetna::BitBtn11Click); return true;
     case Qt::Key_A:
       if (!(modifiers & Qt::AltModifier)) return false;
       orders_->SelectAll(true);
@@ -80,9 +88,9 @@ bool TPocetna::ListaNalogPrenosKeyDown(int key, Qt::KeyboardModifiers modifiers)
 bool TPocetna::ListaPlatiocaKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: BitBtn3Click(); return true;
-    case Qt::Key_Insert: BitBtn1Click(); return true;
-    case Qt::Key_Delete: BitBtn2Click(); return true;
+    case Qt::Key_Enter: RunIfOffered(clients_->BitBtn3, &TPocetna::BitBtn3Click); return true;
+    case Qt::Key_Insert: RunIfOffered(clients_->BitBtn1, &TPocetna::BitBtn1Click); return true;
+    case Qt::Key_Delete: RunIfOffered(clients_->BitBtn2, &TPocetna::BitBtn2Click); return true;
     case Qt::Key_A:
       if (!(modifiers & Qt::AltModifier)) return false;
       clients_->SelectAll();
@@ -90,18 +98,18 @@ bool TPocetna::ListaPlatiocaKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     default: return false;
   }
 }
-void TPocetna::ListaPlatiocaDblClick() { BitBtn3Click(); }
+void TPocetna::ListaPlatiocaDblClick() { RunIfOffered(clients_->BitBtn3, &TPocetna::BitBtn3Click); }
 
 bool TPocetna::ListaSifPlKeyDown(int key, Qt::KeyboardModifiers) {
   switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: BitBtn9Click(); return true;
-    case Qt::Key_Insert: BitBtn7Click(); return true;
-    case Qt::Key_Delete: BitBtn8Click(); return true;
+    case Qt::Key_Enter: RunIfOffered(paymentCodes_->BitBtn9, &TPocetna::BitBtn9Click); return true;
+    case Qt::Key_Insert: RunIfOffered(paymentCodes_->BitBtn7, &TPocetna::BitBtn7Click); return true;
+    case Qt::Key_Delete: RunIfOffered(paymentCodes_->BitBtn8, &TPocetna::BitBtn8Click); return true;
     default: return false;
   }
 }
-void TPocetna::ListaSifPlDblClick() { BitBtn9Click(); }
+void TPocetna::ListaSifPlDblClick() { RunIfOffered(paymentCodes_->BitBtn9, &TPocetna::BitBtn9Click); }
 
 void TPocetna::PopupMenu1Popup() {
   orders_->ApplyPopupStates(

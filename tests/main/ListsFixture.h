@@ -115,7 +115,9 @@ class ListsFixture : public ::testing::Test {
     for (int r = 0; r < v->model()->rowCount(); ++r) out.push_back(cell(v, r, col));
     return out;
   }
+  // The totals line as shown, once the pending events have run.
   std::string summary() const {
+    QApplication::processEvents();
     return program->pocetna->findChild<QLabel*>("StatusNaloziPanel")->text().toStdString();
   }
   void selectRows(QTableView* v, std::initializer_list<int> rows) {

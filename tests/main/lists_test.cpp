@@ -5,8 +5,11 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 #include "ucitavanje1.h"
 
@@ -315,6 +318,134 @@ TEST_F(Lists, DamagedDatabaseDuringALoadReachesTheErrorBox) {
   // The list still answers, and the next load tries again.
   child<QToolButton>("SpeedButton4")->click();
   EXPECT_EQ(dialogs.messages.size(), 2u);
+}
+
+// The totals line spans its bar and shows whole at the smallest window size
+// when the text fits; a longer one keeps the window's size and its hint.
+TEST_F(Lists, TotalsLineShowsWholeAtTheSmallestWindow) {
+  addOrder({.iznos = 1234.5});
+  addOrder({.valuta = "EUR", .iznos = 1000});
+  TPocetna& w = start();
+  w.resize(840, 600);
+  QApplication::processEvents();
+  auto* bar = child<QStatusBar>("StatusNalozi");
+  auto* panel = child<QLabel>("StatusNaloziPanel");
+  const auto shownWhole = [&] {
+    QApplication::processEvents();
+    return panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(panel->text());
+  };
+  w.Orders()->SelectAll(false);
+  w.UpdateSelectionSummary();
+  ASSERT_EQ(summary(), "Izabrano naloga: 2/2    Iznos (izabrano / ukupno): RSD: 1.234,50 / 1.234,50; EUR: 1.000,00 / 1.000,00");
+  EXPECT_TRUE(shownWhole()) << panel->width();
+  EXPECT_GE(panel->width(), bar->contentsRect().width() - 12);
+
+  // One currency with large sums keeps its cents.
+  exec("update nalozi set valuta='RSD', iznos=881802270.55");
+  commit();
+  w.SpeedButton4Click();
+  w.Orders()->SelectAll(false);
+  w.UpdateSelectionSummary();
+  ASSERT_EQ(summary(), "Izabrano naloga: 2/2    Iznos (izabrano / ukupno): RSD: 1.763.604.541,10 / 1.763.604.541,10");
+  EXPECT_TRUE(shownWhole());
+
+  // More than the bar holds: the window keeps its size, the hint the whole text.
+  for (const char* c : {"USD", "CHF", "GBP", "JPY"}) addOrder({.valuta = c, .iznos = 123456.78});
+  commit();
+  w.SpeedButton4Click();
+  QApplication::processEvents();
+  EXPECT_GT(panel->fontMetrics().horizontalAdvance(panel->text()), bar->width());
+  EXPECT_EQ(w.width(), 840);
+  EXPECT_EQ(bar->toolTip(), panel->text());
+  w.resize(1600, 600);
+  EXPECT_TRUE(shownWhole());
+}
+
+// The line follows every change of the listed rows and their selection,
+// whoever makes it.
+TEST_F(Lists, TotalsLineFollowsTheSelectionAndTheRows) {
+  addOrder({.iznos = 100});
+  addOrder({.iznos = 250});
+  addOrder({.iznos = 400});
+  TPocetna& w = start();
+  QTableView* v = orders();
+  QApplication::processEvents();
+  selectRows(v, {0});
+  w.UpdateSelectionSummary();
+  ASSERT_EQ(summary(), "Izabrano naloga: 1/3    Iznos (izabrano / ukupno): RSD: 100,00 / 750,00");
+  // The right button's press moves the selection to a row not selected; its
+  // release goes to the popup menu.
+  QTest::mousePress(v->viewport(), Qt::RightButton, {}, v->visualRect(v->model()->index(2, 1)).center());
+  EXPECT_EQ(summary(), "Izabrano naloga: 1/3    Iznos (izabrano / ukupno): RSD: 400,00 / 750,00");
+  QTest::mouseRelease(v->viewport(), Qt::RightButton, {}, v->visualRect(v->model()->index(2, 1)).center());
+  // Selections made by a command, without a click.
+  v->selectAll();
+  EXPECT_EQ(summary(), "Izabrano naloga: 3/3    Iznos (izabrano / ukupno): RSD: 750,00 / 750,00");
+  v->clearSelection();
+  EXPECT_EQ(summary(), "Izabrano naloga: 0/3    Iznos (izabrano / ukupno): RSD: 0,00 / 750,00");
+  // Rows appended, changed and removed.
+  OrdersModel& m = *w.Orders()->Model();
+  selectRows(v, {1});
+  m.AppendRow(MakeOrderRow(99, Money::FromUnits(500000), "EUR", 4, "A", "B", 0, std::nullopt));
+  EXPECT_EQ(summary(), "Izabrano naloga: 1/4    Iznos (izabrano / ukupno): RSD: 250,00 / 750,00; EUR: 0,00 / 50,00");
+  m.MutableRow(1).iznos = Money::FromUnits(3000000);
+  m.RowChanged(1);
+  EXPECT_EQ(summary(), "Izabrano naloga: 1/4    Iznos (izabrano / ukupno): RSD: 300,00 / 800,00; EUR: 0,00 / 50,00");
+  m.RemoveRows({1});
+  EXPECT_EQ(summary(), "Izabrano naloga: 0/3    Iznos (izabrano / ukupno): RSD: 0,00 / 500,00; EUR: 0,00 / 50,00");
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Every kind shows whole in the closed box, shown in capitals, at the smallest
+// window and a wide one; "Br." holds six-digit numbers.
+TEST_F(Lists, KindNamesAndRowNumbersShowWhole) {
+  TPocetna& w = start();
+  QComboBox* kinds = w.NalogVrste;
+  ASSERT_EQ(kinds->count(), 3);
+  for (QSize size : {QSize(840, 600), QSize(1280, 800)}) {
+    w.resize(size);
+    QApplication::processEvents();
+    for (int i = 0; i < kinds->count(); ++i) {
+      kinds->setCurrentIndex(i);
+      QStyleOptionComboBox opt;
+      opt.initFrom(kinds);
+      opt.editable = false;
+      opt.currentText = kinds->currentText();
+      const QRect field = kinds->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, kinds);
+      QFont caps = kinds->font();
+      ASSERT_EQ(caps.capitalization(), QFont::AllUppercase);
+      caps.setCapitalization(QFont::MixedCase);
+      EXPECT_GE(field.width(), QFontMetrics(caps).horizontalAdvance(kinds->currentText().toUpper()))
+          << kinds->currentText().toStdString() << " at " << size.width();
+    }
+  }
+  for (const char* list : {"ListaNalogPrenos", "ListaPlatioca"}) {
+    QTableView* v = child<QTableView>(list);
+    const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
+    EXPECT_GE(v->columnWidth(0), v->fontMetrics().horizontalAdvance("100000.") + 2 * margin) << list;
+  }
+}
+
+// A reload or a new search shows the list from its first row.
+TEST_F(Lists, ReloadShowsTheFirstRows) {
+  for (int i = 0; i < 300; ++i) addOrder({.platilac = i % 2 ? "Ana" : "Bojan"});
+  for (int i = 0; i < 300; ++i) exec("insert into komitenti (naziv) values ('K" + std::to_string(i) + "')");
+  TPocetna& w = start();
+  // Scrolled to the bottom, then reloaded: the first row shows again.
+  const auto reloadsAtTheTop = [&](QTableView* v, const std::function<void()>& reload) {
+    QApplication::processEvents();
+    v->scrollToBottom();
+    if (v->verticalScrollBar()->value() == 0) return false;
+    reload();
+    QApplication::processEvents();
+    return v->verticalScrollBar()->value() == 0 && v->rowAt(0) == 0;
+  };
+  QTableView* v = orders();
+  EXPECT_TRUE(reloadsAtTheTop(v, [&] { child<QToolButton>("SpeedButton4")->click(); }));
+  EXPECT_TRUE(reloadsAtTheTop(v, [&] { QTest::keyClicks(child<QLineEdit>("FindNalog"), "Ana"); }));
+  EXPECT_EQ(v->model()->rowCount(), 150);
+  w.Stranice->setCurrentIndex(0);
+  EXPECT_TRUE(reloadsAtTheTop(child<QTableView>("ListaPlatioca"), [&] { child<QToolButton>("SpeedButton2")->click(); }));
 }
 
 TEST_F(Lists, KindsThatFailToLoadLeaveTheFilterWorking) {

@@ -1,5 +1,6 @@
 // The new, edit and soft-delete commands of the orders tab over a real database.
 #include <QPushButton>
+#include <QTest>
 #include <variant>
 
 #include "AddNalogPrenos1.h"
@@ -186,6 +187,83 @@ TEST_F(OrdersCommands, SoftDeleteAsksThenMarksAndRemovesTheSelectedRows) {
   orders()->clearSelection();
   w.BitBtn11Click();  // nothing selected: no question
   EXPECT_EQ(dialogs.messages.size(), 2u);
+}
+
+// The totals line after the commands that change the listed rows.
+TEST_F(OrdersCommands, TotalsLineAfterNewEditAndDelete) {
+  addOrder({.iznos = 100});
+  addOrder({.iznos = 250});
+  TPocetna& w = start();
+  selectRows(orders(), {0});
+  w.UpdateSelectionSummary();
+  ASSERT_EQ(summary(), "Izabrano naloga: 1/2    Iznos (izabrano / ukupno): RSD: 100,00 / 350,00");
+  // The editor saves the order with this amount.
+  const auto saving = [](int64_t units) {
+    return [units](TAddNalogPrenos& e) {
+      FillMinimal(e);
+      e.iznos->SetValue(Money::FromUnits(units));
+      return Ok(e);
+    };
+  };
+  editor = saving(10000000);
+  w.BitBtn10Click();
+  EXPECT_EQ(summary(), "Izabrano naloga: 1/3    Iznos (izabrano / ukupno): RSD: 100,00 / 1.350,00");
+  orders()->setCurrentIndex(orders()->model()->index(0, 0));
+  selectRows(orders(), {0});
+  editor = saving(5000000);
+  w.BitBtn12Click();
+  EXPECT_EQ(summary(), "Izabrano naloga: 1/3    Iznos (izabrano / ukupno): RSD: 500,00 / 1.750,00");
+  dialogs.answers = {ui::Result::Yes};
+  w.BitBtn11Click();
+  EXPECT_EQ(summary(), "Izabrano naloga: 0/2    Iznos (izabrano / ukupno): RSD: 0,00 / 1.250,00");
+}
+
+// Keys and the double click start only the commands whose buttons are enabled.
+TEST_F(OrdersCommands, KeysOfDisabledCommandsDoNothing) {
+  addOrder({.status = 1});
+  addOrder({.status = 2});
+  addOrder({.status = 3});
+  TPocetna& w = start();
+  int opened = 0;
+  editor = [&](TAddNalogPrenos& e) {
+    ++opened;
+    FillMinimal(e);
+    return Ok(e);
+  };
+  const struct {
+    int status;
+    bool neu, edit, del;
+  } cases[] = {{0, true, true, true}, {1, false, false, false}, {2, false, false, true}};
+  for (const auto& c : cases) {
+    w.NalogStatus->setCurrentIndex(c.status);
+    ASSERT_EQ(orders()->model()->rowCount(), 1) << c.status;
+    const auto select = [&] {
+      orders()->setCurrentIndex(orders()->model()->index(0, 0));
+      selectRows(orders(), {0});
+    };
+    select();
+    opened = 0;
+    driving::Key(orders(), Qt::Key_Insert);
+    EXPECT_EQ(opened, c.neu ? 1 : 0) << c.status;
+    select();
+    opened = 0;
+    driving::Key(orders(), Qt::Key_Return);
+    EXPECT_EQ(opened, c.edit ? 1 : 0) << c.status;
+    select();
+    opened = 0;
+    const QRect r = orders()->visualRect(orders()->model()->index(0, 1));
+    QTest::mouseDClick(orders()->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(opened, c.edit ? 1 : 0) << c.status;
+    select();
+    dialogs.messages.clear();
+    dialogs.answers = {ui::Result::No};
+    driving::Key(orders(), Qt::Key_Delete);
+    EXPECT_EQ(dialogs.messages.size(), c.del ? 1u : 0u) << c.status;
+  }
+  // Nothing was written at the bank or after it.
+  EXPECT_EQ(col(2, "platilac"), "Petar Petrović\r\nKralja Petra 1\r\nBeograd\r\n");
+  EXPECT_EQ(col(2, "obrisan"), "0");
+  EXPECT_EQ(col(3, "obrisan"), "0");
 }
 
 TEST_F(OrdersCommands, DatabaseErrorReachesTheErrorBoxAndLeavesTheList) {

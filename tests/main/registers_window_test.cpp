@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include "AddFirme1.h"
 #include "ClientsTab.h"
@@ -266,6 +268,62 @@ TEST_F(RegisterCommands, TemplateRoundTrip) {
   w.MenuItem39Click();
   EXPECT_EQ(last().caption, "Šabloni");
   EXPECT_EQ(last().text, "Još nema sačuvanih šablona. Najpre napravite novi.");
+}
+
+}  // namespace
+
+namespace {
+
+// A key or double click of the clients and codes lists starts a command only
+// while its button is enabled.
+TEST_F(RegisterCommands, ListKeysFollowTheirButtons) {
+  exec("insert into komitenti (naziv) values ('Prvi')");
+  TPocetna& w = start();
+  // Counts and closes the editors the keys open.
+  int opened = 0;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      ++opened;
+      d->reject();
+    }
+  });
+  closer.start(5);
+  const struct {
+    int tab;
+    const char* list;
+    const char *neu, *edit, *del;
+  } lists[] = {{0, "ListaPlatioca", "BitBtn1", "BitBtn3", "BitBtn2"}, {1, "ListaSifPl", "BitBtn7", "BitBtn9", "BitBtn8"}};
+  for (const auto& l : lists) {
+    w.Stranice->setCurrentIndex(l.tab);
+    QTableView* v = child<QTableView>(l.list);
+    ASSERT_GT(v->model()->rowCount(), 0);
+    for (bool enabled : {false, true}) {
+      for (const char* b : {l.neu, l.edit, l.del}) child<QPushButton>(b)->setEnabled(enabled);
+      const auto select = [&] {
+        v->setCurrentIndex(v->model()->index(0, 0));
+        selectRows(v, {0});
+      };
+      const int n = enabled ? 1 : 0;
+      select();
+      opened = 0;
+      driving::Key(v, Qt::Key_Insert);
+      EXPECT_EQ(opened, n) << l.list << " Insert " << enabled;
+      select();
+      opened = 0;
+      driving::Key(v, Qt::Key_Return);
+      EXPECT_EQ(opened, n) << l.list << " Enter " << enabled;
+      select();
+      opened = 0;
+      QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(0, 1)).center());
+      EXPECT_EQ(opened, n) << l.list << " double click " << enabled;
+      select();
+      dialogs.messages.clear();
+      dialogs.answers = {ui::Result::No};
+      driving::Key(v, Qt::Key_Delete);
+      EXPECT_EQ(dialogs.messages.size(), static_cast<size_t>(n)) << l.list << " Delete " << enabled;
+    }
+  }
 }
 
 }  // namespace
