@@ -27,11 +27,14 @@ class YearKeys : public QObject {
  protected:
   virtual bool InYear() const = 0;
   virtual void SetYear(int year) = 0;
+  // A key other than a year's digit; true when handled here.
+  virtual bool OtherKey(QKeyEvent*) { return false; }
 
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() == QEvent::FocusIn) digits_.clear();
     if (e->type() != QEvent::KeyPress) return false;
-    const auto* k = static_cast<QKeyEvent*>(e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (OtherKey(k)) return true;
     if (k->text().size() != 1 || !k->text()[0].isDigit() || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) ||
         !InYear())
       return false;
@@ -75,16 +78,31 @@ class PickerYearKeys : public YearKeys {
 
 class CalendarYearKeys : public YearKeys {
  public:
-  explicit CalendarYearKeys(QSpinBox* box) : YearKeys(box, box->findChild<QLineEdit*>()), box_(box) {}
+  CalendarYearKeys(QCalendarWidget* calendar, QSpinBox* box)
+      : YearKeys(box, box->findChild<QLineEdit*>()), calendar_(calendar), box_(box) {}
 
  protected:
   bool InYear() const override { return true; }
+  // The typed year is the selected day's, as in the pickers: OK then takes it.
   void SetYear(int year) override {
-    if (year >= box_->minimum() && year <= box_->maximum()) box_->setValue(year);
+    if (year >= box_->minimum() && year <= box_->maximum()) {
+      box_->setValue(year);
+      const QDate d = calendar_->selectedDate();
+      if (d.isValid()) calendar_->setSelectedDate(QDate(year, d.month(), std::min(d.day(), QDate(year, d.month(), 1).daysInMonth())));
+    }
     box_->selectAll();
+  }
+  // Enter ends the year's editing and leaves the day to choose; it does not
+  // also press the dialog's OK.
+  bool OtherKey(QKeyEvent* k) override {
+    if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+    box_->interpretText();
+    QMetaObject::invokeMethod(box_, "editingFinished");
+    return true;
   }
 
  private:
+  QCalendarWidget* calendar_;
   QSpinBox* box_;
 };
 
@@ -98,5 +116,5 @@ void TypeYearsAsTwoDigits(QDateTimeEdit* picker) {
 
 void TypeYearsAsTwoDigits(QCalendarWidget* calendar) {
   calendar->setDateEditEnabled(false);
-  if (auto* box = calendar->findChild<QSpinBox*>("qt_calendar_yearedit")) new CalendarYearKeys(box);
+  if (auto* box = calendar->findChild<QSpinBox*>("qt_calendar_yearedit")) new CalendarYearKeys(calendar, box);
 }

@@ -19,6 +19,7 @@ std::optional<int> TypedYear(const QString& digits);
 
 // Typed years in the picker's year section and in its drop-down calendar.
 void TypeYearsAsTwoDigits(QDateTimeEdit* picker);
-// Typed years in the calendar's year box. Typing into the day grid is
-// switched off: its own year field would read two digits otherwise.
+// Typed years in the calendar's year box; the typed year becomes the
+// selected day's, and Enter there ends the year's editing only. Typing into
+// the day grid is switched off: its own year field would misread two digits.
 void TypeYearsAsTwoDigits(QCalendarWidget* calendar);

@@ -114,6 +114,8 @@ int TypeCalendarYear(QCalendarWidget& calendar, Entry entry, const QString& digi
   }
   QTest::keyClicks(box, digits);
   QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_EQ(calendar.selectedDate().year(), calendar.yearShown());
   return calendar.yearShown();
 }
 
@@ -125,6 +127,8 @@ TEST(TwoDigitYears, EveryYearInTheCalendars) {
       dialog.show();
       EXPECT_EQ(TypeCalendarYear(*dialog.Calendar, entry, TwoDigits(yy)), YearOf(yy))
           << "calendar, " << Name(entry) << ", " << yy;
+      EXPECT_TRUE(dialog.isVisible());  // Enter in the year box is not the dialog's OK
+      EXPECT_EQ(dialog.Calendar->selectedDate(), QDate(YearOf(yy), 3, 15));
       auto filter = ShownPicker<TDatePicker>("dd.MM.yyyy.");
       QCalendarWidget* dropDown = filter->calendarWidget();
       ASSERT_TRUE(dropDown);
