@@ -17,6 +17,11 @@ std::optional<int> TypedYear(const QString& digits) {
 
 namespace {
 
+// The same day and month in another year; a leap day becomes the 28th.
+QDate SameDayIn(QDate d, int year) {
+  return QDate(year, d.month(), std::min(d.day(), QDate(year, d.month(), 1).daysInMonth()));
+}
+
 // Takes the digits typed into a year and sets the year they mean. The digits
 // gather while the line stays as the last digit left it; a click, a selection
 // or the focus coming back starts a new year.
@@ -66,8 +71,7 @@ class PickerYearKeys : public YearKeys {
     return !noDate && picker_->currentSection() == QDateTimeEdit::YearSection;
   }
   void SetYear(int year) override {
-    const QDate d = picker_->date();
-    const QDate day(year, d.month(), std::min(d.day(), QDate(year, d.month(), 1).daysInMonth()));
+    const QDate day = SameDayIn(picker_->date(), year);
     if (day >= picker_->minimumDate() && day <= picker_->maximumDate()) picker_->setDate(day);
     picker_->setSelectedSection(QDateTimeEdit::YearSection);
   }
@@ -88,7 +92,7 @@ class CalendarYearKeys : public YearKeys {
     if (year >= box_->minimum() && year <= box_->maximum()) {
       box_->setValue(year);
       const QDate d = calendar_->selectedDate();
-      if (d.isValid()) calendar_->setSelectedDate(QDate(year, d.month(), std::min(d.day(), QDate(year, d.month(), 1).daysInMonth())));
+      if (d.isValid()) calendar_->setSelectedDate(SameDayIn(d, year));
     }
     box_->selectAll();
   }
