@@ -439,12 +439,13 @@ namespace {
 // wide in the font; trailing spaces dropped.
 QString CutToWidth(const QString& line, const QFontMetricsF& fm, double width) {
   QTextBoundaryFinder chars(QTextBoundaryFinder::Grapheme, line);
-  qsizetype fits = 0;
-  for (qsizetype at = chars.toNextBoundary(); at > 0; at = chars.toNextBoundary()) {
-    if (fm.horizontalAdvance(line.left(at)) > width) break;
-    fits = at;
-  }
-  return line.left(fits).trimmed();
+  std::vector<qsizetype> ends;
+  for (qsizetype at = chars.toNextBoundary(); at > 0; at = chars.toNextBoundary()) ends.push_back(at);
+  // The widths of the starts grow with their length.
+  const auto past = std::partition_point(ends.begin(), ends.end(), [&](qsizetype at) {
+    return fm.horizontalAdvance(line.left(at)) <= width;
+  });
+  return past == ends.begin() ? QString() : line.left(*(past - 1)).trimmed();
 }
 
 // The fitLines drawing of a memo's text (see TView::fitLines); font is the
