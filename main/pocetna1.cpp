@@ -335,7 +335,7 @@ bool TPocetna::FormCreate() {
   os::ForceDirectories(DataStore::GetDataDir());
   const std::string dbPath = DataStore::GetDatabasePath();
   const std::string templatePath = os::ProgramDir() + "baza-template.db";
-  std::string failure;  // why the database could not be made or opened
+  std::string failure;  // why the database could not be made from the template
   if (!os::FileExists(dbPath) && os::FileExists(templatePath)) {
     try {
       DataStore::BackupDatabase(templatePath, dbPath);
@@ -378,9 +378,10 @@ bool TPocetna::FormCreate() {
     try {
       Konekcija.Open();
       opened = true;
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
+      // The library's own (English) text is no help here: the closing
+      // message below says it all.
       opened = false;
-      failure = e.what();
     }
   }
   if (!opened) {

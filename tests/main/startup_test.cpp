@@ -210,6 +210,42 @@ TEST_F(StartupTest, DamagedDatabaseIsNeverReplacedNorWritten) {
   EXPECT_EQ(autoBackups(), 0u);
 }
 
+// A file SQLite cannot read is a connection that does not open: after the
+// daily copy's warning only the closing message, and nothing is written.
+TEST_F(StartupTest, UnreadableDatabaseEndsTheStartWithTheClosingMessage) {
+  const std::string templateBytes = os::ReadFile(testing_support::TemplateDatabasePath());
+  const std::pair<const char*, std::string> cases[] = {
+      {"not a database", std::string(4096, 'x')},
+      {"a short text", "hello"},
+      {"the first page of a database", templateBytes.substr(0, 4096)},
+  };
+  for (const auto& [what, bytes] : cases) {
+    os::ForceDirectories(dataDir());
+    os::WriteFile(dataDir() + "baza.db", bytes);
+    dialogs.messages.clear();
+    auto p = StartProgram({});
+    EXPECT_EQ(p->result, StartResult::DatabaseError) << what;
+    ASSERT_EQ(dialogs.messages.size(), 2u) << what << ": " << dialogs.messages.back().text;
+    EXPECT_EQ(dialogs.messages[0].type, ui::MsgType::Warning) << what;
+    EXPECT_EQ(dialogs.messages[0].caption, "Rezervna kopija") << what;
+    EXPECT_TRUE(dialogs.messages[0].text == "Datoteka nije ispravna SQLite baza." ||
+                dialogs.messages[0].text == "Provera ispravnosti baze nije prošla.")
+        << what << ": " << dialogs.messages[0].text;
+    EXPECT_EQ(dialogs.messages[1].type, ui::MsgType::Plain) << what;
+    EXPECT_EQ(dialogs.messages[1].caption, "") << what;
+    EXPECT_EQ(dialogs.messages[1].text, "Dogodila se greška prilikom otvaranja baze, program će biti ugašen!");
+    EXPECT_EQ(dialogs.messages[1].buttons, ui::Ok);
+    ASSERT_TRUE(p->pocetna);
+    EXPECT_FALSE(p->pocetna->isVisible()) << what;
+    EXPECT_FALSE(p->pocetna->Konekcija.Connected()) << what;
+    EndProgram(*p);
+    p.reset();
+    EXPECT_EQ(os::ReadFile(dataDir() + "baza.db"), bytes) << what;
+    EXPECT_FALSE(os::FileExists(iniPath())) << what;
+    EXPECT_EQ(autoBackups(), 0u) << what;
+  }
+}
+
 TEST_F(StartupTest, FirstRunShowsTheDefaultOptions) {
   installTemplate();
   auto p = StartProgram({});
