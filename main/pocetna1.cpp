@@ -131,7 +131,8 @@ void TPocetna::BuildHeader(QWidget* central) {
   Panel1->setStyleSheet(
       "QFrame#Panel1 { background-color: rgb(86,141,3); border: 1px solid rgb(0,64,128); }");
   auto* grid = new QGridLayout(Panel1);
-  grid->setContentsMargins(6, 2, 4, 2);
+  // Even side margins: the title spans the whole width, so its centre is the window's.
+  grid->setContentsMargins(4, 2, 4, 2);
 
   Label3 = new QLabel(U("DAREROVIVU ZAREVAD"), Panel1);
   Label3->setObjectName("Label3");
@@ -169,7 +170,9 @@ void TPocetna::BuildHeader(QWidget* central) {
   SpeedButton5->setToolTip(U("Pomoć"));
   SpeedButton5->setStatusTip(U("Pomoć"));
 
-  grid->addWidget(Label3, 0, 0, 2, 1);
+  // The title lies under the maker's labels and the help button (made after
+  // it, so drawn over it), centred across the header whatever their widths.
+  grid->addWidget(Label3, 0, 0, 2, 3);
   grid->addWidget(JLabel1, 0, 1);
   grid->addWidget(SpeedButton5, 0, 2, Qt::AlignTop | Qt::AlignRight);
   grid->addWidget(Label2, 1, 1, 1, 2);

@@ -125,6 +125,35 @@ TEST_F(StartupTest, MainWindowHasItsTabsCaptionAndInfo) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// The title's text is centred across the window, whatever stands at the
+// header's right, at the design width and wider; the maker's label stays clear of it.
+TEST_F(StartupTest, HeaderTitleIsCentredAcrossTheWindow) {
+  installTemplate();
+  auto p = StartProgram({});
+  ASSERT_EQ(p->result, StartResult::Running);
+  TPocetna& w = *p->pocetna;
+  // Where a label's text lies across the window, by its alignment.
+  const auto textSpan = [&w](const QLabel* l) {
+    const QRect box = l->contentsRect();
+    const int advance = l->fontMetrics().horizontalAdvance(l->text());
+    EXPECT_LE(advance, box.width()) << l->objectName().toStdString();
+    const int boxLeft = l->mapTo(&w, box.topLeft()).x();
+    const double left = (l->alignment() & Qt::AlignRight) ? boxLeft + box.width() - advance
+                                                          : boxLeft + (box.width() - advance) / 2.0;
+    return std::pair<double, double>{left, left + advance};
+  };
+  for (const int width : {840, 1300}) {
+    w.resize(width, 601);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.width(), width);
+    const auto [left, right] = textSpan(w.Label3);
+    EXPECT_NEAR((left + right) / 2.0, w.width() / 2.0, 1.5) << width;
+    EXPECT_LT(right, textSpan(w.JLabel1).first) << width;
+    EXPECT_LT(right, textSpan(w.Label2).first) << width;
+  }
+}
+
 TEST_F(StartupTest, NeitherDatabaseNorTemplateShowsTheMessageAndWritesNothing) {
   auto p = StartProgram({});
   EXPECT_EQ(p->result, StartResult::DatabaseError);
