@@ -27,6 +27,13 @@ void ShowUnhandledException(const char* message) {
   }
 }
 
+void NameApplication() {
+  // No display name: Qt would append it to every window title on X11.
+  QApplication::setApplicationName(QString::fromUtf8(version::ProductName));
+  QApplication::setApplicationVersion(QString::fromUtf8(version::FileVersion));
+  QApplication::setOrganizationName(QString::fromUtf8(version::CompanyName));
+}
+
 Program::~Program() {
   if (ucitavanje == wait.get()) ucitavanje = nullptr;
   wait.reset();
@@ -78,10 +85,7 @@ void EndProgram(Program& program) {
 
 int RunApplication(int argc, char** argv) {
   TApplication app(argc, argv);
-  QApplication::setApplicationName(QString::fromUtf8(version::ProductName));
-  QApplication::setApplicationDisplayName(QString::fromUtf8(version::ProductName));
-  QApplication::setApplicationVersion(QString::fromUtf8(version::FileVersion));
-  QApplication::setOrganizationName(QString::fromUtf8(version::CompanyName));
+  NameApplication();
 
   auto program = StartProgram(QApplication::arguments());
   switch (program->result) {
