@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QUrl>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -14,6 +16,8 @@
 
 namespace ui {
 namespace {
+
+constexpr int kTitleBarExtra = 120;  // the icon, three buttons and margins of a title bar
 
 // Debian has no Serbian translation of Qt's own texts: the ones the file and
 // input dialogs show (columns, tool tips, menus, their own questions) are ours.
@@ -83,6 +87,19 @@ void UseSerbianQtTexts() {
   QCoreApplication::installTranslator(texts);
 }
 
+// A box with a short text is made as wide as its caption needs in the
+// window manager's title bar (bold, beside the window icon and three buttons),
+// so the caption is never cut.
+void WideEnoughForTitle(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  QFont bold = box.font();
+  bold.setBold(true);
+  const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + kTitleBarExtra;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
 class QtDialogs final : public DialogProvider {
  public:
   Result Message(QWidget* parent, MsgType type, const QString& caption, const QString& text,
@@ -97,6 +114,7 @@ class QtDialogs final : public DialogProvider {
     }
     box.setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
     box.setText(text);
+    WideEnoughForTitle(box);
     QMessageBox::StandardButtons std;
     if (buttons & Ok) std |= QMessageBox::Ok;
     if (buttons & Yes) std |= QMessageBox::Yes;

@@ -81,17 +81,22 @@ TEST_F(WindowManager, TitlesAreExactlyTheirTexts) {
       {ui::MsgType::Warning, "Rezervna kopija", "Rezervna kopija"},
       {ui::MsgType::Plain, "", "DUVADIZ UDU"},  // plain messages keep the platform's caption
       {ui::MsgType::Information, "Info", "Info"},
+      {ui::MsgType::Confirmation, "Vraćanje rezervne kopije", "Vraćanje rezervne kopije"},
   };
   for (const Box& b : boxes) {
     driving::ModalScript script;
     QString seen;
     OnModal<QMessageBox>(script, [&](QMessageBox* box) {
       seen = wm::NetWmName(box);
-      if (std::string(b.caption) == "Rezervna kopija") wm::SaveScreen("message-box");
+      // Wide enough for the whole caption in the title bar, beside its buttons.
+      QFont bold = box->font();
+      bold.setBold(true);
+      EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 100) << b.caption;
+      if (std::string(b.caption) == "Vraćanje rezervne kopije") wm::SaveScreen("message-box");
       box->done(0);
     });
     script.Start();
-    ui::ShowMessage(&w, b.type, U(b.caption), U("Dnevna kopija nije uspela."), ui::Ok);
+    ui::ShowMessage(&w, b.type, U(b.caption), U("Nastaviti?"), ui::Ok);
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(seen, U(b.shown));
   }
