@@ -1,11 +1,17 @@
 #include "RunApplication.h"
 
+#include <clocale>
 #include <exception>
 
 #include "VersionInfo.h"
 #include "gui/Dialogs.h"
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // Qt takes the user's locale for the C library too; in a Serbian one the
+  // decimal comma would break every number the program reads or writes with
+  // it (SQLite texts, times with fractions of a second).
+  std::setlocale(LC_NUMERIC, "C");
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <atomic>
+#include <clocale>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -64,6 +66,17 @@ class WindowManager : public ListsFixture {
     });
   }
 };
+
+// The run has a Serbian locale, whose decimal mark is the comma.
+TEST(SerbianLocale, NumbersOfTheCLibraryKeepTheDecimalPoint) {
+  EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+  EXPECT_EQ(std::strtod("2.5", nullptr), 2.5);
+  const auto t = dt::ParseDateText("2026-03-05 10:30:05.250");
+  ASSERT_TRUE(t.has_value());
+  const dt::DateParts p = dt::Decode(*t);
+  EXPECT_EQ(p.second, 5);
+  EXPECT_EQ(p.msec, 250);
+}
 
 TEST_F(WindowManager, TitlesAreExactlyTheirTexts) {
   TPocetna& w = startShown();
