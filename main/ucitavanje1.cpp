@@ -50,6 +50,11 @@ void Tucitavanje::paintEvent(QPaintEvent* event) {
 }
 
 void Tucitavanje::Show() {
+  if (isVisible()) {  // shown again by a nested operation: it is on the screen already
+    raise();
+    FormShow();
+    return;
+  }
   if (main_) {
     const QRect r = main_->frameGeometry();
     move(r.center() - QPoint(width() / 2, height() / 2));

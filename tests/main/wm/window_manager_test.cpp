@@ -156,6 +156,12 @@ TEST_F(WindowManager, WaitWindowIsOnTheScreenBeforeTheWorkBlocks) {
     const QPoint offset = r.center() - w.frameGeometry().center();
     EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
     EXPECT_EQ(r.size(), QSize(320, 62));
+    // Shown again by a nested operation (a list load inside an import): no wait.
+    QElapsedTimer again;
+    again.start();
+    ucitavanje->Show();
+    ucitavanje->Update();
+    EXPECT_LT(again.elapsed(), 500);
     ucitavanje->Close();
     EXPECT_TRUE(wm::WaitUntil([] { return MapState(ucitavanje) == "IsUnMapped"; }));
   }
