@@ -226,10 +226,14 @@ TEST_F(WindowManager, WaitWindowShowsItsTextThroughAWholeImport) {
   watch.Stop();
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, "Uspešno uvezenih redova: " + std::to_string(kRows));
-  // Every grab but those of the first and last moments shows the text.
+  // The text is there early (the watch starts a moment before the command)
+  // and stays until the last moment.
   ASSERT_GE(watch.red.size(), 5u) << ms << " ms";
+  size_t first = 0;
+  while (first < watch.red.size() && watch.red[first] < 300) ++first;
+  EXPECT_LE(first * 3, watch.red.size()) << "first text in grab " << first << " of " << watch.red.size();
   int blank = 0;
-  for (size_t i = 2; i + 1 < watch.red.size(); ++i) blank += watch.red[i] < 300;
+  for (size_t i = first; i + 1 < watch.red.size(); ++i) blank += watch.red[i] < 300;
   EXPECT_EQ(blank, 0) << watch.red.size() << " grabs in " << ms << " ms";
   if (!watch.firstRed.isNull()) wm::SaveShot(watch.firstRed, "wait-window-import");
 }
