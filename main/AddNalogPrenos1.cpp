@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "BankAccount.h"
 #include "FindObj1.h"
@@ -269,6 +270,8 @@ bool TAddNalogPrenos::eventFilter(QObject* watched, QEvent* event) {
       const auto* k = static_cast<QKeyEvent*>(event);
       if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
         MoveFocus(w, true);
+        // Leaving an account is checked before Enter opens a chooser.
+        RunPendingAccountCheck();
         if (std::find(payerEnter_.begin(), payerEnter_.end(), w) != payerEnter_.end() &&
             pl1->text().isEmpty())
           SpeedButton3Click();
@@ -278,6 +281,7 @@ bool TAddNalogPrenos::eventFilter(QObject* watched, QEvent* event) {
       }
       if (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up) {
         MoveFocus(w, k->key() == Qt::Key_Down);
+        RunPendingAccountCheck();
         return true;
       }
       break;
@@ -306,10 +310,10 @@ bool TAddNalogPrenos::eventFilter(QObject* watched, QEvent* event) {
           reason != Qt::PopupFocusReason) {
         QWidget* to = QApplication::focusWidget();
         if (to != BitBtn1 && to != BitBtn2) {
-          auto* edit = static_cast<TLabeledEdit*>(w);
-          QTimer::singleShot(0, this, [this, edit] {
-            if (!accountWarning_) ValidateAccountEdit(edit, false);
-          });
+          // Not inside the focus change itself: right after it, or at once
+          // when the focus was moved by a key (see above).
+          pendingAccountCheck_ = static_cast<TLabeledEdit*>(w);
+          QTimer::singleShot(0, this, [this] { RunPendingAccountCheck(); });
         }
       }
       break;
@@ -317,6 +321,11 @@ bool TAddNalogPrenos::eventFilter(QObject* watched, QEvent* event) {
     default: break;
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void TAddNalogPrenos::RunPendingAccountCheck() {
+  TLabeledEdit* edit = std::exchange(pendingAccountCheck_, nullptr);
+  if (edit && !accountWarning_) ValidateAccountEdit(edit, false);
 }
 
 void TAddNalogPrenos::sifraEnter() {

@@ -76,6 +76,7 @@ class TAddNalogPrenos : public QDialog {
   void MoveFocus(QWidget* from, bool forward);
   void RunClientChooser(bool payer);
   void sifraEnter();
+  void RunPendingAccountCheck();
   bool NumbersValid();
   void Warn(const QString& message, QWidget* focus);
 
@@ -84,6 +85,7 @@ class TAddNalogPrenos : public QDialog {
   std::vector<QWidget*> tabOrder_;      // pl1 .. BitBtn2
   std::vector<QWidget*> payerEnter_;    // controls whose Enter opens the payer chooser
   bool accountWarning_ = false;         // an account warning is showing
+  TLabeledEdit* pendingAccountCheck_ = nullptr;  // the account edit just left, not yet checked
   bool chooserOpen_ = false;
   bool codeChooserPending_ = false;
 };

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <initializer_list>
 
+class QAbstractButton;
 class QWidget;
 
 class EnterMovesOn : public QObject {
@@ -18,3 +19,7 @@ class EnterMovesOn : public QObject {
   explicit EnterMovesOn(QWidget* dialog);
   QWidget* dialog_;
 };
+
+// Enter on a focused button presses it, as Space does. The button does not
+// become the default one for that, so Enter in a field never presses it.
+void EnterPressesButton(QAbstractButton* button);

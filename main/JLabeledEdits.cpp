@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 
@@ -204,7 +203,7 @@ void TJLabeledFloatEdit::ShowEditing() {
 
 QString TJLabeledFloatEdit::RefusalMessage() const {
   return state_ == State::OutOfRange
-             ? QString::fromUtf8("Iznos prelazi dozvoljeni opseg (najviše 999.999.999.999,99).")
+             ? QString::fromUtf8(registers::kAmountOutOfRange)
              : QString::fromUtf8("\"%1\" nije ispravan iznos.").arg(text());
 }
 
@@ -225,14 +224,10 @@ void TJLabeledFloatEdit::TakeValue() {
   normal.replace(u'.', QString::fromStdString(seps.decimal));
   const registers::AmountInput in = registers::ParseGroupAmount(normal.toStdString(), seps);
   if (in.status == registers::AmountInput::Status::NotANumber) {
-    // A number the money type cannot hold, or no number at all.
-    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]*[.,]?[0-9]*$"));
-    state_ = number.match(t).hasMatch() && t.contains(QRegularExpression("[0-9]"))
-                 ? State::OutOfRange
-                 : State::NotANumber;
+    state_ = State::NotANumber;
     return;
   }
-  if (in.amount.units > kMaxOrderCents * 100 || in.amount.units < -kMaxOrderCents * 100) {
+  if (in.status == registers::AmountInput::Status::OutOfRange) {
     state_ = State::OutOfRange;
     return;
   }

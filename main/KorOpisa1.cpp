@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "EnterMovesOn.h"
 #include "gui/Dialogs.h"
 
 bool MoveFocusByKey(QWidget* from, int key) {
@@ -63,9 +64,11 @@ TKorOpisa::TKorOpisa(QWidget* parent) : QDialog(parent) {
   BitBtn1 = new QPushButton(QString::fromUtf8("&OK"), this);
   BitBtn1->setObjectName("BitBtn1");
   BitBtn1->setAutoDefault(false);
+  EnterPressesButton(BitBtn1);
   BitBtn2 = new QPushButton(QString::fromUtf8("&Zatvori"), this);
   BitBtn2->setObjectName("BitBtn2");
   BitBtn2->setAutoDefault(false);
+  EnterPressesButton(BitBtn2);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "EnterMovesOn.h"
 #include "JLabeledEdits.h"
 #include "KorOpisa1.h"
 
@@ -33,6 +34,7 @@ TKorPozivaNaBr::TKorPozivaNaBr(QWidget* parent) : QDialog(parent) {
   BitBtn1 = new QPushButton(QString::fromUtf8("&Primeni"), this);
   BitBtn1->setObjectName("BitBtn1");
   BitBtn1->setAutoDefault(false);
+  EnterPressesButton(BitBtn1);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 
   auto* model = new QVBoxLayout;

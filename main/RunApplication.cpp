@@ -1,11 +1,17 @@
 #include "RunApplication.h"
 
+#include <clocale>
 #include <exception>
 
 #include "VersionInfo.h"
 #include "gui/Dialogs.h"
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // Qt takes the user's locale for the C library too; in a Serbian one the
+  // decimal comma would break every number the program reads or writes with
+  // it (SQLite texts, times with fractions of a second).
+  std::setlocale(LC_NUMERIC, "C");
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
@@ -25,6 +31,13 @@ void ShowUnhandledException(const char* message) {
   } catch (...) {
     // Nothing more can be done for a failure while reporting a failure.
   }
+}
+
+void NameApplication() {
+  // No display name: Qt would append it to every window title on X11.
+  QApplication::setApplicationName(QString::fromUtf8(version::ProductName));
+  QApplication::setApplicationVersion(QString::fromUtf8(version::FileVersion));
+  QApplication::setOrganizationName(QString::fromUtf8(version::CompanyName));
 }
 
 Program::~Program() {
@@ -78,10 +91,7 @@ void EndProgram(Program& program) {
 
 int RunApplication(int argc, char** argv) {
   TApplication app(argc, argv);
-  QApplication::setApplicationName(QString::fromUtf8(version::ProductName));
-  QApplication::setApplicationDisplayName(QString::fromUtf8(version::ProductName));
-  QApplication::setApplicationVersion(QString::fromUtf8(version::FileVersion));
-  QApplication::setOrganizationName(QString::fromUtf8(version::CompanyName));
+  NameApplication();
 
   auto program = StartProgram(QApplication::arguments());
   switch (program->result) {

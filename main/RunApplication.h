@@ -17,6 +17,9 @@ class TApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// The application's name, version and maker, set once after the application object.
+void NameApplication();
+
 // Shows an exception's message in the standard error box.
 void ShowUnhandledException(const char* message);
 

@@ -131,7 +131,8 @@ void TPocetna::BuildHeader(QWidget* central) {
   Panel1->setStyleSheet(
       "QFrame#Panel1 { background-color: rgb(86,141,3); border: 1px solid rgb(0,64,128); }");
   auto* grid = new QGridLayout(Panel1);
-  grid->setContentsMargins(6, 2, 4, 2);
+  // Even side margins: the title spans the whole width, so its centre is the window's.
+  grid->setContentsMargins(4, 2, 4, 2);
 
   Label3 = new QLabel(U("DAREROVIVU ZAREVAD"), Panel1);
   Label3->setObjectName("Label3");
@@ -169,7 +170,9 @@ void TPocetna::BuildHeader(QWidget* central) {
   SpeedButton5->setToolTip(U("Pomoć"));
   SpeedButton5->setStatusTip(U("Pomoć"));
 
-  grid->addWidget(Label3, 0, 0, 2, 1);
+  // The title lies under the maker's labels and the help button (made after
+  // it, so drawn over it), centred across the header whatever their widths.
+  grid->addWidget(Label3, 0, 0, 2, 3);
   grid->addWidget(JLabel1, 0, 1);
   grid->addWidget(SpeedButton5, 0, 2, Qt::AlignTop | Qt::AlignRight);
   grid->addWidget(Label2, 1, 1, 1, 2);
@@ -335,7 +338,7 @@ bool TPocetna::FormCreate() {
   os::ForceDirectories(DataStore::GetDataDir());
   const std::string dbPath = DataStore::GetDatabasePath();
   const std::string templatePath = os::ProgramDir() + "baza-template.db";
-  std::string failure;  // why the database could not be made or opened
+  std::string failure;  // why the database could not be made from the template
   if (!os::FileExists(dbPath) && os::FileExists(templatePath)) {
     try {
       DataStore::BackupDatabase(templatePath, dbPath);
@@ -378,9 +381,10 @@ bool TPocetna::FormCreate() {
     try {
       Konekcija.Open();
       opened = true;
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
+      // The library's own (English) text is no help here: the closing
+      // message below says it all.
       opened = false;
-      failure = e.what();
     }
   }
   if (!opened) {

@@ -189,6 +189,7 @@ void TPocetna::MenuItem22Click() {
   switch (in.status) {
     case registers::AmountInput::Status::NotANumber: WarnGroupEdit(*this, registers::kBadAmount); return;
     case registers::AmountInput::Status::Negative: WarnGroupEdit(*this, registers::kNegativeAmount); return;
+    case registers::AmountInput::Status::OutOfRange: WarnGroupEdit(*this, registers::kAmountOutOfRange); return;
     case registers::AmountInput::Status::Ok: break;
   }
   ApplyGroupEdit({"iznos"}, {GroupValue::Amount(in.amount)});

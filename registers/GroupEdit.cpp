@@ -1,7 +1,6 @@
 #include "GroupEdit.h"
 
 #include <array>
-#include <limits>
 
 #include "Display.h"
 #include "db/Savepoint.h"
@@ -145,8 +144,10 @@ AmountInput ParseGroupAmount(std::string_view typed, const NumberSeparators& sep
   size_t i = 0;
   bool negative = false;
   if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  // Ten-thousandths; further decimals round half away from zero.
-  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  // Ten-thousandths; further decimals round half away from zero. Digits far
+  // past the limit only make the number larger: counting stops there.
+  constexpr __int128 kLimitUnits = static_cast<__int128>(kMaxOrderCents) * 100;
+  constexpr __int128 kStopAt = kLimitUnits * 10000;
   __int128 units = 0;
   int digits = 0, decimals = 0;
   bool inFraction = false, roundUp = false;
@@ -159,6 +160,7 @@ AmountInput ParseGroupAmount(std::string_view typed, const NumberSeparators& sep
     const char ch = s[i++];
     if (ch < '0' || ch > '9') return out;
     ++digits;
+    if (units > kStopAt) continue;
     if (!inFraction) {
       units = units * 10 + (ch - '0');
     } else if (decimals < 4) {
@@ -168,12 +170,16 @@ AmountInput ParseGroupAmount(std::string_view typed, const NumberSeparators& sep
       roundUp = ch >= '5';
       ++decimals;
     }
-    if (units > static_cast<__int128>(kMax) * 10000) return out;
   }
   if (digits == 0) return out;
   for (; decimals < 4; ++decimals) units *= 10;
   if (roundUp) ++units;
-  if (units > kMax) return out;
+  // Beyond the largest order amount once reduced to cents, on either side.
+  if (units > kLimitUnits + 10000 ||
+      RoundMoney(::Money::FromUnits(static_cast<int64_t>(units))).units > kLimitUnits) {
+    out.status = AmountInput::Status::OutOfRange;
+    return out;
+  }
   const int64_t value = static_cast<int64_t>(units);
   if (negative && value > 0) {
     out.status = AmountInput::Status::Negative;

@@ -85,14 +85,17 @@ std::optional<std::string> ParseCurrencyCode(std::string_view typed);
 inline constexpr const char* kBadCurrency = "Valuta mora imati tri slova, na primer RSD ili EUR.";
 
 // Amount as typed, in the user's number format, reduced to whole cents (a
-// negative amount too, with the status Negative).
+// negative amount too, with the status Negative). A number whose cents lie
+// beyond kMaxOrderCents either way is OutOfRange: larger ones would lose
+// their cents as a stored REAL and break the sums of the list.
 struct AmountInput {
-  enum class Status { Ok, NotANumber, Negative } status = Status::NotANumber;
+  enum class Status { Ok, NotANumber, Negative, OutOfRange } status = Status::NotANumber;
   ::Money amount;
 };
 AmountInput ParseGroupAmount(std::string_view typed, const NumberSeparators& seps);
 inline constexpr const char* kBadAmount = "Iznos nije ispravan.";
 inline constexpr const char* kNegativeAmount = "Iznos ne može biti negativan.";
+inline constexpr const char* kAmountOutOfRange = "Iznos prelazi dozvoljeni opseg (najviše 999.999.999.999,99).";
 
 // The purpose of three lines as typed, each followed by CR LF.
 std::string PurposeText(std::string_view line1, std::string_view line2, std::string_view line3);

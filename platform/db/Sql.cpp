@@ -57,6 +57,15 @@ void Connection::Open() {
   }
   sqlite3_extended_result_codes(h, 0);
   sqlite3_busy_timeout(h, 2000);
+  // sqlite3_open_v2 reads nothing yet: a file that is no database would open
+  // and fail only at its first statement. Reading the schema here makes such
+  // a file a connection that does not open; it writes nothing.
+  const int check = sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  if (check != SQLITE_OK) {
+    const std::string msg = sqlite3_errmsg(h);
+    sqlite3_close(h);
+    throw SqlError(msg, check);
+  }
   db_ = h;
 }
 

@@ -64,7 +64,8 @@ class Connection {
   // Full path of the database file; set before Open.
   std::string DatabaseName;
 
-  void Open();   // opens read-write; the file must exist
+  // Opens read-write; the file must exist and read as an SQLite database.
+  void Open();
   void Close();  // also rolls back an open transaction
   bool Connected() const { return db_ != nullptr; }
   sqlite3* Handle() const;  // throws when not connected

@@ -5,12 +5,100 @@
 #include <QDialog>
 #include <QUrl>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTranslator>
+#include <cstring>
 
 namespace ui {
 namespace {
+
+constexpr int kTitleBarExtra = 120;  // the icon, three buttons and margins of a title bar
+
+// Debian has no Serbian translation of Qt's own texts: the ones the file and
+// input dialogs show (columns, tool tips, menus, their own questions) are ours.
+class SerbianQtTexts final : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char* /*disambiguation*/,
+                    int /*n*/) const override {
+    struct Text {
+      const char* context;
+      const char* source;
+      const char* serbian;
+    };
+    static const Text kTexts[] = {
+        {"QFileSystemModel", "Name", "Naziv"},
+        {"QFileSystemModel", "Size", "Veličina"},
+        {"QFileSystemModel", "Type", "Tip"},
+        {"QFileSystemModel", "Date Modified", "Izmenjeno"},
+        {"QFileSystemModel", "My Computer", "Računar"},
+        {"QFileSystemModel", "Computer", "Računar"},
+        {"QFileSystemModel", "%1 byte(s)", "%1 bajt(ova)"},
+        {"QAbstractFileIconProvider", "Folder", "Folder"},
+        {"QAbstractFileIconProvider", "File", "Fajl"},
+        {"QAbstractFileIconProvider", "%1 File", "%1 fajl"},
+        {"QAbstractFileIconProvider", "Drive", "Disk"},
+        {"QFileDialog", "Back", "Nazad"},
+        {"QFileDialog", "Forward", "Napred"},
+        {"QFileDialog", "Parent Directory", "Folder iznad"},
+        {"QFileDialog", "Create New Folder", "Novi folder"},
+        {"QFileDialog", "List View", "Lista"},
+        {"QFileDialog", "Detail View", "Detalji"},
+        {"QFileDialog", "New Folder", "Novi folder"},
+        {"QFileDialog", "&New Folder", "&Novi folder"},
+        {"QFileDialog", "&Rename", "&Preimenuj"},
+        {"QFileDialog", "&Delete", "&Obriši"},
+        {"QFileDialog", "Show &hidden files", "Prikaži &skrivene fajlove"},
+        {"QFileDialog", "Directory:", "Folder:"},
+        {"QFileDialog", "All Files (*)", "Svi fajlovi (*)"},
+        {"QFileDialog", "%1 already exists.\nDo you want to replace it?",
+         "%1 već postoji.\nDa li želite da ga zamenite?"},
+        {"QFileDialog", "%1\nFile not found.\nPlease verify the correct file name was given.",
+         "%1\nFajl nije pronađen.\nProverite da li je naziv fajla ispravan."},
+        {"QFileDialog", "%1\nDirectory not found.\nPlease verify the correct directory name was given.",
+         "%1\nFolder nije pronađen.\nProverite da li je naziv foldera ispravan."},
+        {"QFileDialog", "Are you sure you want to delete '%1'?", "Sigurno želite da obrišete '%1'?"},
+        {"QPlatformTheme", "OK", "OK"},
+        {"QPlatformTheme", "Cancel", "Otkaži"},
+        {"QPlatformTheme", "&Yes", "&Da"},
+        {"QPlatformTheme", "&No", "&Ne"},
+        {"QPlatformTheme", "Open", "Otvori"},
+        {"QPlatformTheme", "Save", "Sačuvaj"},
+        {"QPlatformTheme", "Close", "Zatvori"},
+    };
+    if (!context || !source) return {};
+    for (const Text& t : kTexts)
+      if (std::strcmp(t.context, context) == 0 && std::strcmp(t.source, source) == 0)
+        return QString::fromUtf8(t.serbian);
+    return {};
+  }
+};
+
+void UseSerbianQtTexts() {
+  static QPointer<QTranslator> texts;
+  if (texts || !qApp) return;
+  texts = new SerbianQtTexts(qApp);
+  QCoreApplication::installTranslator(texts);
+}
+
+// A box with a short text is made as wide as its caption needs in the
+// window manager's title bar (bold, beside the window icon and three buttons),
+// so the caption is never cut.
+void WideEnoughForTitle(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  QFont bold = box.font();
+  bold.setBold(true);
+  const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + kTitleBarExtra;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
 
 class QtDialogs final : public DialogProvider {
  public:
@@ -26,6 +114,7 @@ class QtDialogs final : public DialogProvider {
     }
     box.setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
     box.setText(text);
+    WideEnoughForTitle(box);
     QMessageBox::StandardButtons std;
     if (buttons & Ok) std |= QMessageBox::Ok;
     if (buttons & Yes) std |= QMessageBox::Yes;
@@ -46,26 +135,34 @@ class QtDialogs final : public DialogProvider {
 
   std::optional<QString> Input(QWidget* parent, const QString& caption, const QString& prompt,
                                const QString& value) override {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, value, &ok);
-    if (!ok) return std::nullopt;
-    return text;
+    UseSerbianQtTexts();
+    QInputDialog dlg(parent);
+    dlg.setWindowTitle(caption);
+    dlg.setLabelText(prompt);
+    dlg.setTextValue(value);
+    dlg.setOkButtonText(QStringLiteral("OK"));
+    dlg.setCancelButtonText(QString::fromUtf8("Otkaži"));
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.textValue();
   }
 
   std::optional<QString> OpenFileName(QWidget* parent, const FileDialogSpec& spec) override {
+    UseSerbianQtTexts();
     QFileDialog dlg(parent, spec.title, spec.directory, spec.filter);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
+    InSerbian(dlg, QString::fromUtf8("Otvori"));
     if (!spec.fileName.isEmpty()) dlg.selectFile(spec.fileName);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
     return dlg.selectedFiles().first();
   }
 
   std::optional<QString> SaveFileName(QWidget* parent, const FileDialogSpec& spec) override {
+    UseSerbianQtTexts();
     QFileDialog dlg(parent, spec.title, spec.directory, spec.filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
+    InSerbian(dlg, QString::fromUtf8("Sačuvaj"));
     if (!spec.defaultSuffix.isEmpty()) dlg.setDefaultSuffix(spec.defaultSuffix);
     if (!spec.fileName.isEmpty()) dlg.selectFile(spec.fileName);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
@@ -74,22 +171,84 @@ class QtDialogs final : public DialogProvider {
 
   std::optional<QString> ChooseFolder(QWidget* parent, const QString& title,
                                       const QString& start) override {
-    const QString dir = QFileDialog::getExistingDirectory(parent, title, start);
-    if (dir.isEmpty()) return std::nullopt;
-    return dir;
+    UseSerbianQtTexts();
+    QFileDialog dlg(parent, title, start);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly);
+    InSerbian(dlg, QString::fromUtf8("Izaberi"));
+    dlg.setLabelText(QFileDialog::FileName, QString::fromUtf8("Folder:"));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return dlg.selectedFiles().first();
+  }
+
+ private:
+  // Debian has no Serbian translation of Qt's own dialogs: the widget-based
+  // file dialog takes our texts.
+  static void InSerbian(QFileDialog& dlg, const QString& accept) {
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setLabelText(QFileDialog::LookIn, QString::fromUtf8("Traži u:"));
+    dlg.setLabelText(QFileDialog::FileName, QString::fromUtf8("Naziv fajla:"));
+    dlg.setLabelText(QFileDialog::FileType, QString::fromUtf8("Tip fajla:"));
+    dlg.setLabelText(QFileDialog::Accept, accept);
+    dlg.setLabelText(QFileDialog::Reject, QString::fromUtf8("Otkaži"));
   }
 };
+
+StepAside*& Aside() {
+  static StepAside* w = nullptr;
+  return w;
+}
 
 DialogProvider*& Installed() {
   static DialogProvider* p = nullptr;
   return p;
 }
 
+// Puts the window that steps aside out of the way around every dialog.
+class AsideDialogs final : public DialogProvider {
+ public:
+  Result Message(QWidget* parent, MsgType type, const QString& caption, const QString& text,
+                 int buttons) override {
+    const StepAsideScope aside;
+    return Target().Message(parent, type, caption, text, buttons);
+  }
+  std::optional<QString> Input(QWidget* parent, const QString& caption, const QString& prompt,
+                               const QString& value) override {
+    const StepAsideScope aside;
+    return Target().Input(parent, caption, prompt, value);
+  }
+  std::optional<QString> OpenFileName(QWidget* parent, const FileDialogSpec& spec) override {
+    const StepAsideScope aside;
+    return Target().OpenFileName(parent, spec);
+  }
+  std::optional<QString> SaveFileName(QWidget* parent, const FileDialogSpec& spec) override {
+    const StepAsideScope aside;
+    return Target().SaveFileName(parent, spec);
+  }
+  std::optional<QString> ChooseFolder(QWidget* parent, const QString& title,
+                                      const QString& start) override {
+    const StepAsideScope aside;
+    return Target().ChooseFolder(parent, title, start);
+  }
+
+ private:
+  DialogProvider& Target() { return Installed() ? *Installed() : real_; }
+  QtDialogs real_;
+};
+
 }  // namespace
 
 DialogProvider& Dialogs() {
-  static QtDialogs real;
-  return Installed() ? *Installed() : real;
+  static AsideDialogs dialogs;
+  return dialogs;
+}
+
+void SetStepAside(StepAside* window) { Aside() = window; }
+
+StepAsideScope::StepAsideScope() : away_(Aside() && Aside()->StepAway()) {}
+
+StepAsideScope::~StepAsideScope() {
+  if (away_ && Aside()) Aside()->ComeBack();
 }
 
 void SetDialogs(DialogProvider* provider) { Installed() = provider; }
@@ -109,6 +268,7 @@ std::function<int(QDialog&)>& ModalRunner() {
 }  // namespace
 
 int ExecModal(QDialog& dialog) {
+  const StepAsideScope aside;
   if (ModalRunner()) return ModalRunner()(dialog);
   return dialog.exec();
 }

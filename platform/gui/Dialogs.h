@@ -38,10 +38,34 @@ class DialogProvider {
                                               const QString& start) = 0;
 };
 
-// The provider in use: the real dialogs unless one was installed.
+// The provider in use: the real dialogs unless one was installed. Whichever
+// answers, the window that steps aside is out of the way while it does.
 DialogProvider& Dialogs();
 // Installs a provider (not owned); nullptr restores the real dialogs.
 void SetDialogs(DialogProvider* provider);
+
+// A window that must never stand over a box or dialog (the wait window, which
+// stays on top): it steps aside while any of them is up and comes back when
+// it closes, so the work it waits for goes on as before.
+class StepAside {
+ public:
+  virtual ~StepAside() = default;
+  // Hides the window; true when it was up.
+  virtual bool StepAway() = 0;
+  virtual void ComeBack() = 0;
+};
+void SetStepAside(StepAside* window);  // not owned; nullptr: none
+// The window that steps aside for the lifetime of the object, when it is up.
+class StepAsideScope {
+ public:
+  StepAsideScope();
+  ~StepAsideScope();
+  StepAsideScope(const StepAsideScope&) = delete;
+  StepAsideScope& operator=(const StepAsideScope&) = delete;
+
+ private:
+  bool away_ = false;
+};
 
 // Shows one of the program's own dialogs modally and returns its result
 // (QDialog::Accepted for OK). Tests install a runner that plays the user's

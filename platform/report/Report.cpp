@@ -1,14 +1,17 @@
 #include "report/Report.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "os/DateTime.h"
 
@@ -101,6 +104,8 @@ void ReadView(QXmlStreamReader& x, TPage& page) {
   v.italic = flag("italic", false);
   v.align = ParseAlign(at.value("align").toString());
   v.wordWrap = flag("wrap", true);
+  v.fitLines = flag("fitLines", false);
+  v.minFontSize = num("minSize", v.minFontSize);
   v.frame = flag("frame", false);
   v.frameWidth = num("pen", 1);
   v.dashed = flag("dashed", false);
@@ -135,6 +140,25 @@ QString ColumnOf(const QString& name) {
   const int q = name.indexOf(".\"");
   if (q >= 0 && name.endsWith('"')) return name.mid(q + 2, name.size() - q - 3);
   return name.trimmed();
+}
+
+// `join("sep"; a; b:date; ...)`: the separator, then the value expressions;
+// nothing for any other expression. Semicolons inside quotes are text.
+std::optional<std::vector<QString>> JoinArguments(const QString& expr) {
+  if (!expr.startsWith(QLatin1String("join("), Qt::CaseInsensitive) || !expr.endsWith(')'))
+    return std::nullopt;
+  std::vector<QString> args(1);
+  bool quoted = false;
+  for (const QChar c : QStringView(expr).mid(5, expr.size() - 6)) {
+    if (c == '"') quoted = !quoted;
+    if (c == ';' && !quoted) args.emplace_back();
+    else args.back() += c;
+  }
+  QString& sep = args[0];
+  sep = sep.trimmed();
+  if (sep.size() < 2 || !sep.startsWith('"') || !sep.endsWith('"')) return std::nullopt;
+  sep = sep.mid(1, sep.size() - 2);
+  return args;
 }
 
 std::string DefaultMoney(int64_t cents) {
@@ -259,7 +283,45 @@ bool TReport::PrepareReport() {
   TBand* footer = find(BandType::PageFooter);
   if (!master) return false;
 
-  const auto evaluate = [this](const QString& text) {
+  // One value: an OnGetValue answer, else a column of the query, with its
+  // format ("date", "x", "nz").
+  const auto valueOf = [this](const QString& expr, const QString& format) {
+    TValue value;
+    if (OnGetValue) OnGetValue(expr.toStdString(), value);
+    QString s;
+    if (value.kind == TValue::Kind::Money) {
+      s = QString::fromStdString(FormatMoney ? FormatMoney(value.cents) : DefaultMoney(value.cents));
+    } else if (value.kind == TValue::Kind::Text) {
+      s = QString::fromStdString(value.text);
+    } else {
+      const std::string column = ColumnOf(expr).toStdString();
+      if (dataset_->HasField(column)) {
+        const db::Field f = dataset_->FieldByName(column);
+        if (format == "date") {
+          const TDateTime d = f.IsNull() ? 0 : f.AsDateTime();
+          s = d == 0 ? QString() : QString::fromStdString(dt::FormatDateDots(d));
+        } else if (format == "x") {
+          s = f.AsString().empty() || f.AsString() == "0" ? QString() : QStringLiteral("X");
+        } else {
+          s = QString::fromStdString(f.AsString());
+        }
+      }
+    }
+    if (format == "nz" && s == "0") s.clear();
+    return s;
+  };
+  // The value of an expression with an optional format after its last colon
+  // outside quotes: `Upit."datum":date`.
+  const auto withFormat = [&valueOf](QString expr) {
+    QString format;
+    const int colon = expr.lastIndexOf(':');
+    if (colon > expr.lastIndexOf('"')) {
+      format = expr.mid(colon + 1).trimmed();
+      expr = expr.left(colon);
+    }
+    return valueOf(expr.trimmed(), format);
+  };
+  const auto evaluate = [&withFormat](const QString& text) {
     QString out;
     int i = 0;
     while (i < text.size()) {
@@ -270,36 +332,19 @@ bool TReport::PrepareReport() {
         break;
       }
       out += text.mid(i, open - i);
-      QString expr = text.mid(open + 1, close - open - 1);
-      QString format;
-      const int colon = expr.lastIndexOf(':');
-      if (colon > expr.lastIndexOf('"')) {
-        format = expr.mid(colon + 1).trimmed();
-        expr = expr.left(colon);
-      }
-      TValue value;
-      if (OnGetValue) OnGetValue(expr.toStdString(), value);
-      QString s;
-      if (value.kind == TValue::Kind::Money) {
-        s = QString::fromStdString(FormatMoney ? FormatMoney(value.cents) : DefaultMoney(value.cents));
-      } else if (value.kind == TValue::Kind::Text) {
-        s = QString::fromStdString(value.text);
-      } else {
-        const std::string column = ColumnOf(expr).toStdString();
-        if (dataset_->HasField(column)) {
-          const db::Field f = dataset_->FieldByName(column);
-          if (format == "date") {
-            const TDateTime d = f.IsNull() ? 0 : f.AsDateTime();
-            s = d == 0 ? QString() : QString::fromStdString(dt::FormatDateDots(d));
-          } else if (format == "x") {
-            s = f.AsString().empty() || f.AsString() == "0" ? QString() : QStringLiteral("X");
-          } else {
-            s = QString::fromStdString(f.AsString());
-          }
+      const QString expr = text.mid(open + 1, close - open - 1).trimmed();
+      if (const auto args = JoinArguments(expr)) {
+        QString joined;
+        for (size_t a = 1; a < args->size(); ++a) {
+          const QString s = withFormat((*args)[a]);
+          if (s.trimmed().isEmpty()) continue;
+          if (!joined.isEmpty()) joined += (*args)[0];
+          joined += s;
         }
+        out += joined;
+      } else {
+        out += withFormat(expr);
       }
-      if (format == "nz" && s == "0") s.clear();
-      out += s;
       i = close + 1;
     }
     out.replace("\r\n", "\n");
@@ -388,6 +433,69 @@ std::vector<int> ParsePageList(const std::string& text, int pageCount) {
   return pages;
 }
 
+namespace {
+
+// The longest start of the line, in whole characters, that is at most width
+// wide in the font; trailing spaces dropped.
+QString CutToWidth(const QString& line, const QFontMetricsF& fm, double width) {
+  QTextBoundaryFinder chars(QTextBoundaryFinder::Grapheme, line);
+  std::vector<qsizetype> ends;
+  for (qsizetype at = chars.toNextBoundary(); at > 0; at = chars.toNextBoundary()) ends.push_back(at);
+  // The widths of the starts grow with their length.
+  const auto past = std::partition_point(ends.begin(), ends.end(), [&](qsizetype at) {
+    return fm.horizontalAdvance(line.left(at)) <= width;
+  });
+  return past == ends.begin() ? QString() : line.left(*(past - 1)).trimmed();
+}
+
+// The fitLines drawing of a memo's text (see TView::fitLines); font is the
+// view's font made for the painter's device.
+void DrawFittedLines(QPainter& painter, const QRectF& box, const TView& v, const QFont& font,
+                     const QString& text) {
+  QStringList lines = text.split('\n');
+  while (!lines.isEmpty() && lines.back().trimmed().isEmpty()) lines.removeLast();
+  if (lines.isEmpty()) return;
+  const QFontMetricsF base(font);
+  const double step = base.ascent() + base.descent() + std::max(base.leading(), 0.0);
+  const double block = lines.size() * step - std::max(base.leading(), 0.0);
+  double top = box.top();
+  if (block < box.height()) {
+    if (v.align & Qt::AlignBottom) top = box.bottom() - block;
+    else if (v.align & Qt::AlignVCenter) top = box.top() + (box.height() - block) / 2;
+  }
+  const double minSize = std::min(v.minFontSize, v.fontSize);
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const double lineTop = top + i * step;
+    if (lineTop + base.ascent() + base.descent() > box.bottom() + 0.01) break;
+    QString line = lines[i];
+    QFont f = font;
+    double width = base.horizontalAdvance(line);
+    if (width > box.width()) {
+      // From the proportional size down in small steps: advances do not
+      // scale exactly with the size.
+      double size = std::max(minSize, std::floor(v.fontSize * box.width() / width * 20) / 20);
+      for (;;) {
+        f.setPointSizeF(size);
+        width = QFontMetricsF(f).horizontalAdvance(line);
+        if (width <= box.width() || size <= minSize) break;
+        size = std::max(minSize, size - 0.05);
+      }
+      if (width > box.width()) {
+        line = CutToWidth(line, QFontMetricsF(f), box.width());
+        width = QFontMetricsF(f).horizontalAdvance(line);
+      }
+    }
+    double x = box.left();
+    if (v.align & Qt::AlignRight) x = box.right() - width;
+    else if (v.align & Qt::AlignHCenter) x = box.left() + (box.width() - width) / 2;
+    painter.setFont(f);
+    painter.drawText(QPointF(x, lineTop + base.ascent()), line);
+  }
+  painter.setFont(font);
+}
+
+}  // namespace
+
 void RenderPage(QPainter& painter, const TPreparedPage& page) {
   QPaintDevice* dev = painter.device();
   const double sx = dev->logicalDpiX() / kUnitsPerInch;
@@ -433,6 +541,10 @@ void RenderPage(QPainter& painter, const TPreparedPage& page) {
         painter.setPen(color);
         const double pad = v.frame ? 4 : 1;
         const QRectF inner = r.adjusted(pad * sx, 1 * sy, -pad * sx, -1 * sy);
+        if (v.fitLines) {
+          DrawFittedLines(painter, inner, v, font, it.text);
+          break;
+        }
         int flags = static_cast<int>(v.align);
         if (v.wordWrap) flags |= Qt::TextWordWrap;
         painter.drawText(inner, flags, it.text);

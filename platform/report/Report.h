@@ -44,7 +44,10 @@ class TView {
   int left = 0, top = 0, width = 0, height = 0;
   bool visible = true;
 
-  // Memo: text with [expressions], font, alignment, frame.
+  // Memo: text with [expressions], font, alignment, frame. An expression is
+  // a column (`Upit."mesto"`, `mesto`) or a value the report asks for, with an
+  // optional format after a colon (`:date`, `:x`, `:nz`); `join("sep"; a; b)`
+  // gives the values that are not blank, with sep only between two of them.
   QString text;
   QString fontName = "DejaVu Sans";
   double fontSize = 8;
@@ -52,6 +55,12 @@ class TView {
   bool italic = false;
   Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
   bool wordWrap = true;
+  // Each line of the text on a line of its own, never wrapped: a line wider
+  // than the box is drawn at a smaller size, down to minFontSize, and what is
+  // still too wide is cut at the box's right edge; lines that would pass the
+  // box's bottom are left out. Every line keeps the place it has at fontSize.
+  bool fitLines = false;
+  double minFontSize = 6;
   bool frame = false;      // a box around the memo
   double frameWidth = 1;   // pen width of frame or line
   bool dashed = false;     // line view: dashed

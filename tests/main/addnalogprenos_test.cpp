@@ -395,6 +395,36 @@ TEST_F(EditorTest, AccountCheckOnLeavingAndOnOk) {
   EXPECT_EQ(dialogs.messages.size(), 2u);
 }
 
+// Enter in a bad account with pl1 empty: the check of leaving the account
+// comes first, then the payer chooser, on both account edits.
+TEST_F(EditorTest, AccountWarningComesBeforeThePayerChooser) {
+  autoKorekcija = true;
+  size_t messagesAtChooser = 99;
+  choosers.answer = [&](TFindObj&) {
+    messagesAtChooser = dialogs.messages.size();
+    return int(QDialog::Rejected);
+  };
+  auto& ed = Open(1);
+  const std::pair<TLabeledEdit*, QWidget*> cases[] = {{ed.rn_1, ed.mod_1}, {ed.rn_2, ed.mod_2}};
+  for (const auto& [account, next] : cases) {
+    dialogs.messages.clear();
+    choosers.captions.clear();
+    messagesAtChooser = 99;
+    FocusOn(account);
+    account->setText("123-123456-71");
+    Press(Qt::Key_Return);
+    driving::Settle();
+    ASSERT_EQ(choosers.captions, std::vector<std::string>{"PRETAGA DUŽNIKA"});
+    EXPECT_EQ(messagesAtChooser, 1u) << account->objectName().toStdString();
+    ASSERT_EQ(dialogs.messages.size(), 1u);  // one check, not a second one after the chooser
+    EXPECT_EQ(dialogs.messages[0].caption, "Provera tekućeg računa");
+    EXPECT_EQ(dialogs.messages[0].text, (account->LabelText() + ": Kontrolni broj tekućeg računa nije ispravan. "
+                                                               "Proverite ceo broj računa.")
+                                            .toStdString());
+    EXPECT_EQ(focus(), next);
+  }
+}
+
 TEST_F(EditorTest, CloseAndEscapeReadNothing) {
   auto& ed = Open(1);
   Press(Qt::Key_Escape);

@@ -112,7 +112,8 @@ TEST_F(Popup, TypedCurrencyAndAmount) {
       {&TPocetna::MenuItem22Click, "0", nullptr, "iznos", "0.0", kColIznos, "0,00"},
       {&TPocetna::MenuItem22Click, "1.000,00", "Iznos nije ispravan."},
       {&TPocetna::MenuItem22Click, "abc", "Iznos nije ispravan."},
-      {&TPocetna::MenuItem22Click, "922337203685477,5808", "Iznos nije ispravan."},
+      {&TPocetna::MenuItem22Click, "922337203685477,5808",
+       "Iznos prelazi dozvoljeni opseg (najviše 999.999.999.999,99)."},
       {&TPocetna::MenuItem22Click, "-0,01", "Iznos ne može biti negativan."},
   };
   for (const Case& c : cases) {
@@ -144,6 +145,39 @@ TEST_F(Popup, TypedCurrencyAndAmount) {
   w.MenuItem18Click();
   w.MenuItem22Click();
   EXPECT_EQ(Dump(tr()), before);
+}
+
+// The group amount stops where the order editor and the import stop: above
+// it a stored REAL loses cents and the list's sums overflow.
+TEST_F(Popup, GroupAmountStopsAtTheLargestOrderAmount) {
+  TPocetna& w = startWithThree();
+  selectRows(orders(), {0});
+  const std::string before = Dump(tr());
+  for (const char* typed : {"900000000000000,01", "922337203685477,57", "1000000000000", "999999999999,995"}) {
+    dialogs.messages.clear();
+    dialogs.inputs = {QString::fromUtf8(typed)};
+    w.MenuItem22Click();
+    ASSERT_EQ(dialogs.messages.size(), 1u) << typed;
+    EXPECT_EQ(dialogs.messages[0].type, ui::MsgType::Warning);
+    EXPECT_EQ(dialogs.messages[0].caption, "Grupna izmena");
+    EXPECT_EQ(dialogs.messages[0].text, "Iznos prelazi dozvoljeni opseg (najviše 999.999.999.999,99).") << typed;
+    EXPECT_EQ(Dump(tr()), before) << typed;
+  }
+  // The largest amount itself is stored to the cent, and the list still loads and sums.
+  dialogs.messages.clear();
+  dialogs.inputs = {QString("999999999999,99")};
+  w.MenuItem22Click();
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(stored("select iznos * 100 = 99999999999999 from nalozi where id = 1"), "1");
+  w.LoadOrdersList();
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text;
+  ASSERT_EQ(orders()->model()->rowCount(), 3);
+  EXPECT_EQ(column(orders(), kColIznos),
+            (std::vector<std::string>{"999.999.999.999,99", "200,00", "300,00"}));
+  selectRows(orders(), {0, 1, 2});
+  w.UpdateSelectionSummary();
+  EXPECT_EQ(summary(),
+            "Izabrano naloga: 3/3    Iznos (izabrano / ukupno): RSD: 1.000.000.000.499,99 / 1.000.000.000.499,99");
 }
 
 TEST_F(Popup, DialogCorrectionsAndClearing) {

@@ -125,6 +125,35 @@ TEST_F(StartupTest, MainWindowHasItsTabsCaptionAndInfo) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// The title's text is centred across the window, whatever stands at the
+// header's right, at the design width and wider; the maker's label stays clear of it.
+TEST_F(StartupTest, HeaderTitleIsCentredAcrossTheWindow) {
+  installTemplate();
+  auto p = StartProgram({});
+  ASSERT_EQ(p->result, StartResult::Running);
+  TPocetna& w = *p->pocetna;
+  // Where a label's text lies across the window, by its alignment.
+  const auto textSpan = [&w](const QLabel* l) {
+    const QRect box = l->contentsRect();
+    const int advance = l->fontMetrics().horizontalAdvance(l->text());
+    EXPECT_LE(advance, box.width()) << l->objectName().toStdString();
+    const int boxLeft = l->mapTo(&w, box.topLeft()).x();
+    const double left = (l->alignment() & Qt::AlignRight) ? boxLeft + box.width() - advance
+                                                          : boxLeft + (box.width() - advance) / 2.0;
+    return std::pair<double, double>{left, left + advance};
+  };
+  for (const int width : {840, 1300}) {
+    w.resize(width, 601);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.width(), width);
+    const auto [left, right] = textSpan(w.Label3);
+    EXPECT_NEAR((left + right) / 2.0, w.width() / 2.0, 1.5) << width;
+    EXPECT_LT(right, textSpan(w.JLabel1).first) << width;
+    EXPECT_LT(right, textSpan(w.Label2).first) << width;
+  }
+}
+
 TEST_F(StartupTest, NeitherDatabaseNorTemplateShowsTheMessageAndWritesNothing) {
   auto p = StartProgram({});
   EXPECT_EQ(p->result, StartResult::DatabaseError);
@@ -208,6 +237,42 @@ TEST_F(StartupTest, DamagedDatabaseIsNeverReplacedNorWritten) {
   p.reset();
   EXPECT_EQ(os::ReadFile(dataDir() + "baza.db"), junk);
   EXPECT_EQ(autoBackups(), 0u);
+}
+
+// A file SQLite cannot read is a connection that does not open: after the
+// daily copy's warning only the closing message, and nothing is written.
+TEST_F(StartupTest, UnreadableDatabaseEndsTheStartWithTheClosingMessage) {
+  const std::string templateBytes = os::ReadFile(testing_support::TemplateDatabasePath());
+  const std::pair<const char*, std::string> cases[] = {
+      {"not a database", std::string(4096, 'x')},
+      {"a short text", "hello"},
+      {"the first page of a database", templateBytes.substr(0, 4096)},
+  };
+  for (const auto& [what, bytes] : cases) {
+    os::ForceDirectories(dataDir());
+    os::WriteFile(dataDir() + "baza.db", bytes);
+    dialogs.messages.clear();
+    auto p = StartProgram({});
+    EXPECT_EQ(p->result, StartResult::DatabaseError) << what;
+    ASSERT_EQ(dialogs.messages.size(), 2u) << what << ": " << dialogs.messages.back().text;
+    EXPECT_EQ(dialogs.messages[0].type, ui::MsgType::Warning) << what;
+    EXPECT_EQ(dialogs.messages[0].caption, "Rezervna kopija") << what;
+    EXPECT_TRUE(dialogs.messages[0].text == "Datoteka nije ispravna SQLite baza." ||
+                dialogs.messages[0].text == "Provera ispravnosti baze nije prošla.")
+        << what << ": " << dialogs.messages[0].text;
+    EXPECT_EQ(dialogs.messages[1].type, ui::MsgType::Plain) << what;
+    EXPECT_EQ(dialogs.messages[1].caption, "") << what;
+    EXPECT_EQ(dialogs.messages[1].text, "Dogodila se greška prilikom otvaranja baze, program će biti ugašen!");
+    EXPECT_EQ(dialogs.messages[1].buttons, ui::Ok);
+    ASSERT_TRUE(p->pocetna);
+    EXPECT_FALSE(p->pocetna->isVisible()) << what;
+    EXPECT_FALSE(p->pocetna->Konekcija.Connected()) << what;
+    EndProgram(*p);
+    p.reset();
+    EXPECT_EQ(os::ReadFile(dataDir() + "baza.db"), bytes) << what;
+    EXPECT_FALSE(os::FileExists(iniPath())) << what;
+    EXPECT_EQ(autoBackups(), 0u) << what;
+  }
 }
 
 TEST_F(StartupTest, FirstRunShowsTheDefaultOptions) {

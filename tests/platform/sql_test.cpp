@@ -241,6 +241,27 @@ TEST_F(SqlTest, OnlyOneStatementPerQuery) {
 
 // The restore closes the connection, swaps the file and opens it again; a
 // query prepared before must read the new file, not the replaced one.
+// A file SQLite cannot read does not open (not only its first statement
+// fails), and opening it writes nothing; an empty file is an empty database.
+TEST_F(SqlTest, FileThatIsNoDatabaseDoesNotOpen) {
+  const std::string junk = dir.file("junk.db");
+  const std::string files[] = {std::string(4096, 'x'), "hello",
+                               std::string("SQLite format 3") + '\0' + std::string(200, 'x')};
+  for (const std::string& bytes : files) {
+    os::WriteFile(junk, bytes);
+    db::Connection c;
+    c.DatabaseName = junk;
+    EXPECT_THROW(c.Open(), db::SqlError);
+    EXPECT_FALSE(c.Connected());
+    EXPECT_EQ(os::ReadFile(junk), bytes);
+  }
+  os::WriteFile(junk, "");
+  db::Connection c;
+  c.DatabaseName = junk;
+  EXPECT_NO_THROW(c.Open());
+  EXPECT_TRUE(c.Connected());
+}
+
 TEST_F(SqlTest, QueryPreparedBeforeReopenReadsTheNewFile) {
   db->exec("INSERT INTO t (id, a) VALUES (1, 'old')");
   db->tr.CommitRetaining();

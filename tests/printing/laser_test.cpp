@@ -1,6 +1,7 @@
 // Laser printing: the template fitted to the options (on a small template of
 // its own), and both forms printed to PDF for real orders, read back with
-// pdftotext and, rasterised at 300 dpi, their QR codes with zbar.
+// pdftotext (texts, and where the words of the boxes and the place and date
+// lie) and, rasterised at 300 dpi, their QR codes with zbar.
 #include <gtest/gtest.h>
 #include <zbar.h>
 
@@ -53,6 +54,37 @@ std::vector<std::string> DecodeAll(const QImage& picture) {
   zbar::zbar_image_destroy(image);
   zbar::zbar_image_scanner_destroy(scanner);
   return found;
+}
+
+// To look at the forms: DUVADIZ_KEEP_PDF=<folder> keeps a copy of the file.
+void KeepToLookAt(const std::string& pdf, const std::string& name) {
+  if (const std::string keep = os::GetEnv("DUVADIZ_KEEP_PDF"); !keep.empty())
+    os::WriteFile(os::IncludeTrailingDelimiter(keep) + name, os::ReadFile(pdf));
+}
+
+// A prepared item's rectangle in points, the unit of pdftotext's boxes.
+struct PtRect {
+  double left, top, right, bottom;
+};
+PtRect ItemRect(const TReport& r, int page, const std::string& view) {
+  for (const auto& it : r.PreparedPages().at(page).items)
+    if (it.style->name == view) {
+      const double k = 72.0 / report::kUnitsPerInch;
+      return {it.left * k, it.top * k, (it.left + it.width) * k, (it.top + it.height) * k};
+    }
+  ADD_FAILURE() << "no item " << view;
+  return {};
+}
+
+// Printed with the QR code off, one order per page.
+std::string PrintOrders(TReport& r, db::Query& q, int kind, const std::string& pdf) {
+  const laser::TLaserOptions o{.kind = kind};
+  laser::LoadLaserReport(r, DUVADIZ_OUT_DIR, o);
+  laser::BindReport(r, q, o);
+  if (!r.PrepareReport()) return "";
+  report::PrintPrepared(r, "", pdf, "", 1);
+  KeepToLookAt(pdf, os::ExtractFileName(pdf) + "-" + std::to_string(kind) + ".pdf");
+  return pdf;
 }
 
 struct Orders {
@@ -214,11 +246,7 @@ TEST_F(Laser, FormsToPdfCarryTheFieldsAndReadableCodes) {
       const std::string pdf = orders.dir.file("form.pdf");
       report::PrintPrepared(r, "", pdf, "1-" + std::to_string(r.PreparedPageCount()), 1);
       ASSERT_EQ(PdfPageCount(pdf), layout == 0 ? 3 : 1);
-      // To look at the forms: DUVADIZ_KEEP_PDF=<folder>.
-      if (const std::string keep = os::GetEnv("DUVADIZ_KEEP_PDF"); !keep.empty())
-        os::WriteFile(os::IncludeTrailingDelimiter(keep) + "form-" + std::to_string(kind) + "-" +
-                          std::to_string(layout) + ".pdf",
-                      os::ReadFile(pdf));
+      KeepToLookAt(pdf, "form-" + std::to_string(kind) + "-" + std::to_string(layout) + ".pdf");
 
       const std::string text = ShellOutput("pdftotext -layout '" + pdf + "' -");
       for (const char* field :
@@ -248,6 +276,113 @@ TEST_F(Laser, FormsToPdfCarryTheFieldsAndReadableCodes) {
       std::vector<std::string> expected = payloads;
       std::sort(expected.begin(), expected.end());
       EXPECT_EQ(decoded, expected);
+    }
+  }
+}
+
+// Lines the order editor takes that are wider than the party and purpose
+// boxes: each stays on its own line inside its box, whole at a smaller size
+// or, when even the smallest size is too wide, cut at the right edge.
+TEST_F(Laser, BoxLinesStayOnTheirLinesInsideTheBox) {
+  using testing_support::PdfLinesIn;
+  struct Box {
+    const char* view;
+    const char* column;
+    std::vector<std::string> lines;
+    std::vector<bool> whole;
+  } boxes[] = {
+      {"Platilac", "platilac",
+       {"Preduzeće za proizvodnju i promet građevinskog materijala d.o.o.",
+        "Bulevar kralja Aleksandra 123/4", "11000 Beograd"},
+       {true, true, true}},
+      {"Svrha", "opis",
+       {"Plaćanje po računu broj 2026-12-0001 od 01.12.2026. godine",
+        "za isporučenu robu prema ugovoru broj 15/2026 i aneksu 2",
+        "i troškove prevoza do skladišta kupca u Zrenjaninu"},
+       {true, true, true}},
+      {"Primalac", "primalac",
+       {"Javno komunalno preduzeće Gradska čistoća i zelenilo, Radna jedinica za odvoz otpada "
+        "i održavanje javnih površina",
+        "Cara Dušana 1", "23000 Zrenjanin"},
+       {false, true, true}},
+  };
+  for (const int kind : {0, 1}) {
+    SCOPED_TRACE(kind);
+    printing_test::OrderDb order;
+    order.Set({{"id_vrste", db::Value::Integer(kind + 1)}, {"valuta", db::Value::Text("RSD")},
+               {"iznos", db::Value::Real(1500)}, {"mesto", db::Value::Text("Beograd")}});
+    for (const Box& b : boxes)
+      order.Set({{b.column, db::Value::Text(b.lines[0] + "\r\n" + b.lines[1] + "\r\n" + b.lines[2] + "\r\n")}});
+    order.Row();
+    TReport r;
+    const std::string pdf = PrintOrders(r, *order.query, kind, order.dir.file("boxes.pdf"));
+    ASSERT_EQ(testing_support::PdfPageCount(pdf), 1);
+    const auto words = testing_support::PdfWords(pdf, 1);
+    auto heightOf = [](const std::vector<testing_support::PdfWord>& line) {
+      return line.front().yMax - line.front().yMin;
+    };
+    double fullHeight = 0;  // of a short line, at the box's own size
+    for (const Box& b : boxes) {
+      SCOPED_TRACE(b.view);
+      const report::TView& view = *r.FirstPage().FindObject(b.view);
+      EXPECT_TRUE(view.fitLines);
+      // Inside the frame's inner edge; read from a wider area that reaches
+      // neither the labels above and below nor the right column.
+      PtRect box = ItemRect(r, 0, b.view);
+      box.left += 0.5, box.top += 0.5, box.right -= 0.5, box.bottom -= 0.5;
+      const auto lines = PdfLinesIn(words, box.left, box.top - 2, box.right + 10, box.bottom + 6);
+      ASSERT_EQ(lines.size(), 3u);
+      if (fullHeight == 0) fullHeight = heightOf(lines[2]);
+      for (size_t i = 0; i < 3; ++i) {
+        const std::string text = testing_support::LineText(lines[i]);
+        if (b.whole[i]) {
+          EXPECT_EQ(text, b.lines[i]);
+        } else {
+          EXPECT_EQ(b.lines[i].rfind(text, 0), 0u) << text;  // its start
+          EXPECT_GT(text.size(), 50u) << text;
+          EXPECT_LT(text.size(), b.lines[i].size()) << text;
+        }
+        for (const auto& w : lines[i]) {
+          EXPECT_GE(w.xMin, box.left) << w.text;
+          EXPECT_LE(w.xMax, box.right) << w.text;
+          EXPECT_GE(w.yMin, box.top) << w.text;
+          EXPECT_LE(w.yMax, box.bottom) << w.text;
+        }
+        // Readable: never below the box's smallest size.
+        EXPECT_GE(heightOf(lines[i]), fullHeight * view.minFontSize / view.fontSize - 0.05) << text;
+        EXPECT_LE(heightOf(lines[i]), fullHeight + 0.05) << text;
+      }
+    }
+  }
+}
+
+// The place and date of issue: the comma stands only between two texts.
+TEST_F(Laser, PlaceAndDateJoinedByACommaOnlyWhenBothAreThere) {
+  for (const int kind : {0, 1}) {
+    SCOPED_TRACE(kind);
+    testing_support::TempDir dir;
+    testing_support::CreateDatabase(dir.file("baza.db"));
+    testing_support::OpenDb db(dir.file("baza.db"));
+    const char* rows[][2] = {{"'Beograd'", "2461390.5"}, {"''", "2461390.5"}, {"NULL", "2461390.5"},
+                             {"'Beograd'", "NULL"},      {"''", "NULL"},      {"'  '", "NULL"}};
+    const char* expected[] = {"Beograd, 16.12.2026.", "16.12.2026.", "16.12.2026.", "Beograd", "", ""};
+    for (int i = 0; i < 6; ++i)
+      db.exec("INSERT INTO nalozi (id, id_vrste, valuta, iznos, mesto, datum) VALUES (" +
+              std::to_string(i + 1) + ", " + std::to_string(kind + 1) + ", 'RSD', 10, " + rows[i][0] +
+              ", " + rows[i][1] + ")");
+    db::Query q(db.tr);
+    q.SQL.Add("select * from nalozi S where id in (1,2,3,4,5,6) order by id");
+    q.Open();
+    TReport r;
+    const std::string pdf = PrintOrders(r, q, kind, dir.file("mesto.pdf"));
+    ASSERT_EQ(testing_support::PdfPageCount(pdf), 6);
+    for (int page = 0; page < 6; ++page) {
+      SCOPED_TRACE(page);
+      const PtRect box = ItemRect(r, page, "MestoDatum");
+      const auto lines = testing_support::PdfLinesIn(testing_support::PdfWords(pdf, page + 1), box.left,
+                                                     box.top, box.right, box.bottom);
+      EXPECT_EQ(lines.empty() ? "" : testing_support::LineText(lines[0]), expected[page]);
+      EXPECT_LE(lines.size(), 1u);
     }
   }
 }

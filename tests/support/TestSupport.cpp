@@ -3,8 +3,11 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <stdexcept>
 
 #include "os/Files.h"
@@ -59,6 +62,47 @@ int PdfPageCount(const std::string& path) {
   const std::string info = ShellOutput("pdfinfo '" + path + "' 2>/dev/null");
   const size_t at = info.find("Pages:");
   return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+std::vector<PdfWord> PdfWords(const std::string& path, int page) {
+  const std::string n = std::to_string(page);
+  const std::string xml = ShellOutput("pdftotext -bbox -f " + n + " -l " + n + " '" + path + "' - 2>/dev/null");
+  static const std::regex word(
+      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+  std::vector<PdfWord> words;
+  for (std::sregex_iterator it(xml.begin(), xml.end(), word), end; it != end; ++it) {
+    std::string text = (*it)[5];
+    for (const auto& [entity, c] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"},
+                                    {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
+      for (size_t at; (at = text.find(entity)) != std::string::npos;) text.replace(at, entity.size(), c);
+    words.push_back({text, std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+  }
+  return words;
+}
+
+std::vector<std::vector<PdfWord>> PdfLinesIn(const std::vector<PdfWord>& words, double left,
+                                             double top, double right, double bottom) {
+  std::vector<PdfWord> inside;
+  for (const PdfWord& w : words) {
+    const double cx = (w.xMin + w.xMax) / 2, cy = (w.yMin + w.yMax) / 2;
+    if (cx >= left && cx <= right && cy >= top && cy <= bottom) inside.push_back(w);
+  }
+  std::sort(inside.begin(), inside.end(),
+            [](const PdfWord& a, const PdfWord& b) { return a.yMax < b.yMax; });
+  std::vector<std::vector<PdfWord>> lines;
+  for (const PdfWord& w : inside) {
+    if (lines.empty() || std::abs(lines.back().front().yMax - w.yMax) > 1) lines.emplace_back();
+    lines.back().push_back(w);
+  }
+  for (auto& l : lines)
+    std::sort(l.begin(), l.end(), [](const PdfWord& a, const PdfWord& b) { return a.xMin < b.xMin; });
+  return lines;
+}
+
+std::string LineText(const std::vector<PdfWord>& line) {
+  std::string out;
+  for (const PdfWord& w : line) out += (out.empty() ? "" : " ") + w.text;
+  return out;
 }
 
 }  // namespace testing_support

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the tests.
 #include <string>
+#include <vector>
 
 #include "db/Sql.h"
 
@@ -41,5 +42,20 @@ struct OpenDb {
 std::string ShellOutput(const std::string& command);
 // Number of pages of a PDF file (pdfinfo); -1 when it is missing or unreadable.
 int PdfPageCount(const std::string& path);
+
+// A word of a PDF page as pdftotext finds it, with its box in points from the
+// page's top left corner.
+struct PdfWord {
+  std::string text;
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+// The words of one page (from 1), read by pdftotext -bbox.
+std::vector<PdfWord> PdfWords(const std::string& path, int page);
+// The words whose centres lie in the rectangle (points), as text lines: words
+// on one baseline (within a point) left to right, the lines top to bottom.
+std::vector<std::vector<PdfWord>> PdfLinesIn(const std::vector<PdfWord>& words, double left,
+                                             double top, double right, double bottom);
+// A line's words joined by single spaces.
+std::string LineText(const std::vector<PdfWord>& line);
 
 }  // namespace testing_support

@@ -1,6 +1,6 @@
 // The report layer on a small template of its own: bands per record and per
-// page, values and columns in texts, paper codes, orientation, page lists and
-// rendering to a PDF file.
+// page, values and columns in texts, paper codes, orientation, page lists,
+// rendering to a PDF file and lines fitted to their box.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -39,6 +39,7 @@ const char* kTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
     <memo name="Platilac" left="20" top="50" width="300" height="40">[Upit."platilac"]</memo>
     <memo name="Iznos" left="400" top="50" width="200" height="20" align="right">=[UPIT."IZNOS"]</memo>
     <memo name="Datum" left="400" top="80" width="200" height="20">[datum:date]|[mod_1:nz]|[hitno:x]</memo>
+    <memo name="Spoj" left="400" top="110" width="200" height="20">[join("; "; datum:date; hitno:x; mod_1)]</memo>
     <line name="Line1" left="0" top="330" width="700" height="0" dashed="1"/>
     <picture name="ipsqrpicture" left="600" top="100" width="80" height="80"/>
     <memo name="Izvan" left="0" top="900" width="100" height="20">VAN TRAKE</memo>
@@ -123,6 +124,8 @@ TEST_F(ReportTemplate, ValuesColumnsAndFormats) {
   EXPECT_EQ(Texts(0, "Iznos")[0], "=M10025");
   EXPECT_EQ(Texts(0, "Datum")[0], "16.12.2025.||");
   EXPECT_EQ(Texts(0, "Datum")[1], "||X");
+  // Joined: only the values that are there, the separator between two.
+  EXPECT_EQ(Texts(0, "Spoj"), (std::vector<QString>{"16.12.2025.; 0", "X", ""}));
   EXPECT_EQ(begun, (std::vector<std::string>{"PageHeader1", "MasterData1", "MasterData1", "MasterData1",
                                              "PageHeader1", "MasterData1", "MasterData1"}));
   EXPECT_EQ(asked[0], "Upit.\"platilac\"");
@@ -193,6 +196,56 @@ TEST_F(ReportTemplate, PdfHoldsChosenPagesAndCopies) {
   EXPECT_NE(text.find("Platilac 4"), std::string::npos);
   EXPECT_EQ(text.find("Platilac 1"), std::string::npos);
   EXPECT_THROW(report::PrintPrepared(r, "NemaTakvog", "", "1", 1), report::EReport);
+}
+
+// A box of three lines at 9 pt: a line that fits, one a little too wide
+// (whole, smaller), one far too wide (cut at the right edge at the smallest
+// size) and a fourth line below the box (left out). Each line stays on a line
+// of its own, every word inside the box.
+TEST(Report, FittedLinesStayInsideTheirBox) {
+  EnsureApp();
+  testing_support::TempDir dir;
+  TReport r;
+  r.LoadFromText(R"(<report><page paper="9">
+    <band name="MasterData1" type="masterdata" top="0" height="200"/>
+    <memo name="Kutija" left="100" top="50" width="200" height="50" size="9" frame="1" fitLines="1"
+      minSize="6">[platilac]</memo></page></report>)");
+  testing_support::CreateDatabase(dir.file("baza.db"));
+  testing_support::OpenDb db(dir.file("baza.db"));
+  const std::vector<std::string> lines = {
+      "Kratak red", "Nešto duži red koji baš ne staje ceo",
+      "Veoma dugačak red teksta koji ni najmanjom veličinom slova ne može da stane u kutiju", "Četvrti red"};
+  db.exec("INSERT INTO nalozi (id, platilac) VALUES (1, '" + lines[0] + "\r\n" + lines[1] + "\r\n" +
+          lines[2] + "\r\n" + lines[3] + "')");
+  db::Query q(db.tr);
+  q.SQL.Add("select * from nalozi S where id in (1)");
+  q.Open();
+  r.SetDataset(&q);
+  ASSERT_TRUE(r.PrepareReport());
+  const std::string pdf = dir.file("kutija.pdf");
+  report::PrintPrepared(r, "", pdf, "1", 1);
+  // The box in points, inside its frame.
+  const double k = 0.75, left = 100 * k + 0.5, top = 50 * k + 0.5, right = 300 * k - 0.5,
+               bottom = 100 * k - 0.5;
+  const auto found =
+      testing_support::PdfLinesIn(testing_support::PdfWords(pdf, 1), 0, 0, 1000, 1000);
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(testing_support::LineText(found[0]), lines[0]);
+  EXPECT_EQ(testing_support::LineText(found[1]), lines[1]);
+  const std::string cut = testing_support::LineText(found[2]);
+  EXPECT_EQ(lines[2].rfind(cut, 0), 0u) << cut;
+  EXPECT_GT(cut.size(), 30u) << cut;
+  EXPECT_LT(cut.size(), lines[2].size()) << cut;
+  const auto height = [&found](size_t i) { return found[i].front().yMax - found[i].front().yMin; };
+  EXPECT_LT(height(1), height(0) - 0.5);                 // smaller
+  EXPECT_NEAR(height(2), height(0) * 6 / 9, 0.05);       // the smallest size
+  for (const auto& line : found)
+    for (const auto& w : line) {
+      EXPECT_GE(w.xMin, left) << w.text;
+      EXPECT_LE(w.xMax, right) << w.text;
+      EXPECT_GE(w.yMin, top) << w.text;
+      EXPECT_LE(w.yMax, bottom) << w.text;
+    }
 }
 
 TEST_F(ReportTemplate, PreviewImageFollowsZoom) {

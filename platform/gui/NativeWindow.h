@@ -1,0 +1,17 @@
+#pragma once
+// What Qt leaves to the window system: the title the window manager reads and
+// the moment the server has drawn what the program painted. Without an X11
+// display (offscreen) these do nothing.
+class QWidget;
+
+namespace ui {
+
+// An empty title as the window manager reads it. Qt puts the application name
+// in place of an empty title on X11; call after the native window exists.
+void ClearNativeTitle(QWidget* window);
+
+// Returns once the window server has carried out every request sent so far,
+// so that what was painted is on the screen before the thread blocks.
+void SyncWindowSystem();
+
+}  // namespace ui

@@ -1,0 +1,411 @@
+// The windows as the window manager shows them: titles, the wait window on
+// the screen, boxes never under it, the keyboard through the editors, and
+// Qt's own dialogs in Serbian.
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <atomic>
+#include <clocale>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "AddFirme1.h"
+#include "KorOpisa1.h"
+#include "KorPozivaNaBr1.h"
+#include "ListsFixture.h"
+#include "Opcije1.h"
+#include "WidgetDriving.h"
+#include "WmSupport.h"
+#include "XlsxMaker.h"
+#include "gui/Dialogs.h"
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+// Whether the X server has the window on the screen.
+std::string MapState(QWidget* w) {
+  QProcess p;
+  p.start("xwininfo", {"-id", QString::number(w->winId())});
+  p.waitForFinished(5000);
+  const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+  const int at = out.indexOf("Map State: ");
+  return at < 0 ? "?" : out.mid(at + 11).section('\n', 0, 0).trimmed().toStdString();
+}
+
+class WindowManager : public ListsFixture {
+ protected:
+  TPocetna& startShown() {
+    TPocetna& w = start();
+    EXPECT_TRUE(wm::WaitExposed(&w));
+    return w;
+  }
+  // The real dialogs for the scope of the object, not the fixture's script.
+  struct RealDialogs {
+    explicit RealDialogs(WindowManager* o) : owner(o) { ui::SetDialogs(nullptr); }
+    ~RealDialogs() { ui::SetDialogs(&owner->dialogs); }
+    WindowManager* owner;
+  };
+  // Runs act on the first modal dialog of type D once it is on the screen.
+  template <class D>
+  static void OnModal(driving::ModalScript& script, std::function<void(D*)> act) {
+    script.Then(driving::ModalScript::When<D>(), [act] {
+      auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+      EXPECT_TRUE(wm::WaitExposed(d));
+      wm::WaitUntil([] { return false; }, 150);  // the window manager's frame and title
+      act(d);
+    });
+  }
+};
+
+// The run has a Serbian locale, whose decimal mark is the comma.
+TEST(SerbianLocale, NumbersOfTheCLibraryKeepTheDecimalPoint) {
+  EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+  EXPECT_EQ(std::strtod("2.5", nullptr), 2.5);
+  const auto t = dt::ParseDateText("2026-03-05 10:30:05.250");
+  ASSERT_TRUE(t.has_value());
+  const dt::DateParts p = dt::Decode(*t);
+  EXPECT_EQ(p.second, 5);
+  EXPECT_EQ(p.msec, 250);
+}
+
+TEST_F(WindowManager, TitlesAreExactlyTheirTexts) {
+  TPocetna& w = startShown();
+  const QString main = w.windowTitle();
+  EXPECT_TRUE(main.startsWith(U("DUVADIZ UDU - v.1.0.0.1  ["))) << main.toStdString();
+  EXPECT_EQ(wm::NetWmName(&w), main);
+  wm::SaveScreen("main-window");
+
+  RealDialogs real(this);
+  struct Box {
+    ui::MsgType type;
+    const char* caption;
+    const char* shown;  // as the window manager reads it
+  } boxes[] = {
+      {ui::MsgType::Warning, "Rezervna kopija", "Rezervna kopija"},
+      {ui::MsgType::Plain, "", "DUVADIZ UDU"},  // plain messages keep the platform's caption
+      {ui::MsgType::Information, "Info", "Info"},
+      {ui::MsgType::Confirmation, "Vraćanje rezervne kopije", "Vraćanje rezervne kopije"},
+  };
+  for (const Box& b : boxes) {
+    driving::ModalScript script;
+    QString seen;
+    OnModal<QMessageBox>(script, [&](QMessageBox* box) {
+      seen = wm::NetWmName(box);
+      // Wide enough for the whole caption in the title bar, beside its buttons.
+      QFont bold = box->font();
+      bold.setBold(true);
+      EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 100) << b.caption;
+      if (std::string(b.caption) == "Vraćanje rezervne kopije") wm::SaveScreen("message-box");
+      box->done(0);
+    });
+    script.Start();
+    ui::ShowMessage(&w, b.type, U(b.caption), U("Nastaviti?"), ui::Ok);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(seen, U(b.shown));
+  }
+
+  driving::ModalScript script;
+  QString input;
+  OnModal<QInputDialog>(script, [&](QInputDialog* d) {
+    input = wm::NetWmName(d);
+    d->reject();
+  });
+  script.Start();
+  ui::Dialogs().Input(&w, U("Grupna izmena"), U("Unesite valutu:"), QString());
+  EXPECT_EQ(input, U("Grupna izmena"));
+
+  TKorPozivaNaBr k(&w);
+  k.setWindowTitle(U("Korekcija zaduženja"));
+  k.show();
+  ASSERT_TRUE(wm::WaitExposed(&k));
+  EXPECT_EQ(wm::NetWmName(&k), U("Korekcija zaduženja"));
+  wm::WaitUntil([] { return false; }, 200);
+  wm::SaveScreen("model-reference-dialog");
+  k.hide();
+
+  ucitavanje->Show();
+  ucitavanje->Update();
+  EXPECT_EQ(wm::NetWmName(ucitavanje), QString());
+  ucitavanje->Close();
+}
+
+TEST_F(WindowManager, WaitWindowIsOnTheScreenBeforeTheWorkBlocks) {
+  TPocetna& w = startShown();
+  for (int shown = 0; shown < 2; ++shown) {  // a second show too, after it was hidden
+    ucitavanje->Show();
+    ucitavanje->Update();
+    // Nothing more runs on this thread: the screen shows what is there now.
+    const QRect r = ucitavanje->geometry();
+    EXPECT_GT(wm::RedPixels(wm::Grab(r)), 300) << shown;
+    EXPECT_EQ(MapState(ucitavanje), "IsViewable");
+    EXPECT_EQ(wm::NetWmName(ucitavanje), QString());
+    // No title bar and so no system buttons; above the program's windows.
+    const std::string extents = wm::Property(ucitavanje, "_NET_FRAME_EXTENTS");
+    EXPECT_EQ(extents, "0, 0, 0, 0");
+    EXPECT_NE(wm::Property(ucitavanje, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+    const QPoint offset = r.center() - w.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+    EXPECT_EQ(r.size(), QSize(320, 62));
+    // Shown again by a nested operation (a list load inside an import): no wait.
+    QElapsedTimer again;
+    again.start();
+    ucitavanje->Show();
+    ucitavanje->Update();
+    EXPECT_LT(again.elapsed(), 500);
+    ucitavanje->Close();
+    EXPECT_TRUE(wm::WaitUntil([] { return MapState(ucitavanje) == "IsUnMapped"; }));
+  }
+}
+
+// The screen seen by another connection while the import holds the thread.
+class ScreenWatch {
+ public:
+  explicit ScreenWatch(QRect area) : area_(area), thread_([this] { Run(); }) {}
+  ~ScreenWatch() { Stop(); }
+  void Stop() {
+    running_ = false;
+    if (thread_.joinable()) thread_.join();
+  }
+  std::vector<int> red;  // red pixels of the area in each grab, in order
+  QImage firstRed;       // the first whole screen with the text in it
+
+ private:
+  void Run() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    while (running_) {
+      auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, screen->width_in_pixels,
+                                  screen->height_in_pixels, ~0u);
+      if (xcb_get_image_reply_t* reply = xcb_get_image_reply(c, cookie, nullptr)) {
+        const QImage whole = QImage(xcb_get_image_data(reply), screen->width_in_pixels, screen->height_in_pixels,
+                                    QImage::Format_RGB32).copy();
+        std::free(reply);
+        const int n = wm::RedPixels(whole.copy(area_));
+        std::lock_guard<std::mutex> lock(m_);
+        red.push_back(n);
+        if (n > 300 && firstRed.isNull()) firstRed = whole;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    xcb_disconnect(c);
+  }
+  QRect area_;
+  std::atomic<bool> running_{true};
+  std::mutex m_;
+  std::thread thread_;
+};
+
+TEST_F(WindowManager, WaitWindowShowsItsTextThroughAWholeImport) {
+  const unsigned kRows = qEnvironmentVariableIntValue("ROWS") ? unsigned(qEnvironmentVariableIntValue("ROWS")) : 40000;
+  xlsx_maker::Rows rows;
+  rows[0] = {{0, U("Platilac – naziv").toStdString()}};
+  for (unsigned r = 1; r <= kRows; ++r)
+    rows[r] = {{0, "Platilac " + std::to_string(r)}, {3, "Svrha"}, {6, "Primalac"},
+               {9, 221}, {10, "RSD"}, {11, static_cast<int>(r)},  // whole: the maker writes numbers in the C library's locale
+               {12, "160-5100000000000-87"}, {15, "160-5100000000000-87"}};
+  const std::string sheet = home.path() + "nalozi.xlsx";
+  xlsx_maker::WriteXlsx(sheet, rows);
+  TPocetna& w = startShown();
+  dialogs.files = {QString::fromStdString(sheet)};
+  const QRect area(w.frameGeometry().center() - QPoint(160, 31), QSize(320, 62));
+  ScreenWatch watch(area);
+  QElapsedTimer took;
+  took.start();
+  w.MenuItem7Click();
+  const qint64 ms = took.elapsed();
+  watch.Stop();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "Uspešno uvezenih redova: " + std::to_string(kRows));
+  // The text is there early (the watch starts a moment before the command)
+  // and stays until the last moment.
+  ASSERT_GE(watch.red.size(), 5u) << ms << " ms";
+  size_t first = 0;
+  while (first < watch.red.size() && watch.red[first] < 300) ++first;
+  EXPECT_LE(first * 3, watch.red.size()) << "first text in grab " << first << " of " << watch.red.size();
+  int blank = 0;
+  for (size_t i = first; i + 1 < watch.red.size(); ++i) blank += watch.red[i] < 300;
+  EXPECT_EQ(blank, 0) << watch.red.size() << " grabs in " << ms << " ms";
+  if (!watch.firstRed.isNull()) wm::SaveShot(watch.firstRed, "wait-window-import");
+}
+
+TEST_F(WindowManager, BoxesAreNeverUnderTheWaitWindow) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    void (TPocetna::*command)();
+    const char* text;
+  } cases[] = {
+      {"U banci, nothing selected", [this] { addOrder({}); }, &TPocetna::MenuItem30Click,
+       "Niste izabrali nijedan nalog."},
+      {"Realizovano, one deleted elsewhere",
+       [this] {
+         for (int i = 0; i < 3; ++i) addOrder({.status = 2});
+         option("id_statusa", "1");
+       },
+       &TPocetna::MenuItem26Click,
+       "Nalozi nisu izmenjeni.\r\nNalog 2 je obrisan ili je promenjen u drugom programu. Nisu sačuvane grupne "
+       "izmene."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (program) EndProgram(*program);
+    program.reset();
+    exec("delete from nalozi");
+    c.before();
+    TPocetna& w = startShown();
+    if (c.command == &TPocetna::MenuItem26Click) {
+      selectRows(orders(), {0, 1, 2});
+      w.Transakcije.CommitRetaining();
+      testing_support::OpenDb other(dataDir() + "baza.db");
+      other.exec("update nalozi set obrisan = 1 where id = (select min(id) + 1 from nalozi)");
+      other.tr.Commit();
+    }
+    RealDialogs real(this);
+    driving::ModalScript script;
+    std::string text, waitState;
+    bool waitVisible = true;
+    OnModal<QMessageBox>(script, [&](QMessageBox* box) {
+      text = box->text().toStdString();
+      waitVisible = ucitavanje->isVisible();
+      waitState = MapState(ucitavanje);
+      if (c.command == &TPocetna::MenuItem30Click) wm::SaveScreen("box-no-wait-window");
+      box->done(0);
+    });
+    script.Start();
+    (w.*c.command)();
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(text, c.text);
+    EXPECT_FALSE(waitVisible);
+    EXPECT_EQ(waitState, "IsUnMapped");
+    EXPECT_FALSE(ucitavanje->isVisible());  // and not back after the command
+  }
+}
+
+TEST_F(WindowManager, EnterOnAFocusedButtonPressesIt) {
+  // The keyboard alone, field by field as Enter moves on, and Enter on OK.
+  struct Case {
+    const char* name;
+    std::function<QDialog*()> make;
+    std::vector<QString> typed;  // into the first fields, Enter after each
+    const char* button;          // where Enter has moved the focus by then, or the one focused
+    int result;
+  };
+  TAddFirme firme;
+  TAddSifPl sifPl;
+  TKorOpisa opis;
+  TKorPozivaNaBr poziv;
+  const Case cases[] = {
+      {"client editor", [&] { return &firme; }, {U("Firma d.o.o."), U("Ulica 1"), U("Beograd")}, "BitBtn1",
+       QDialog::Accepted},
+      {"code editor", [&] { return &sifPl; }, {U("221"), U("Promet robe")}, "BitBtn1", QDialog::Accepted},
+      {"purpose", [&] { return &opis; }, {U("Uplata"), U(""), U("")}, "BitBtn1", QDialog::Accepted},
+      {"model and reference", [&] { return &poziv; }, {U("97"), U("12-345")}, "BitBtn1", QDialog::Accepted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDialog* d = c.make();
+    d->show();
+    ASSERT_TRUE(wm::WaitExposed(d));
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    QWidget* first = d->focusWidget();
+    ASSERT_TRUE(first);
+    for (const QString& t : c.typed) {
+      driving::Type(t);
+      driving::Press(Qt::Key_Return);
+    }
+    auto* button = d->findChild<QPushButton*>(c.button);
+    ASSERT_EQ(QApplication::focusWidget(), button);
+    driving::Press(Qt::Key_Return);
+    EXPECT_EQ(d->result(), c.result);
+    EXPECT_FALSE(d->isVisible());
+  }
+  // Enter on the focused close button closes without taking the fields.
+  TKorOpisa closing;
+  closing.show();
+  ASSERT_TRUE(wm::WaitExposed(&closing));
+  closing.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&closing));
+  closing.findChild<QPushButton*>("BitBtn2")->setFocus();
+  driving::Press(Qt::Key_Return);
+  EXPECT_EQ(closing.result(), QDialog::Rejected);
+  EXPECT_FALSE(closing.isVisible());
+}
+
+TEST_F(WindowManager, QtsOwnDialogsSpeakSerbian) {
+  TPocetna& w = startShown();
+  RealDialogs real(this);
+  auto texts = [](QWidget* d) {
+    QStringList out;
+    for (auto* v : d->findChildren<QAbstractItemView*>())
+      if (v->isVisible() && v->model() && v->model()->columnCount() > 1)
+        for (int c = 0; c < v->model()->columnCount(); ++c) out << v->model()->headerData(c, Qt::Horizontal).toString();
+    for (auto* l : d->findChildren<QLabel*>())
+      if (l->isVisible()) out << l->text();
+    for (auto* b : d->findChildren<QPushButton*>())
+      if (b->isVisible()) out << b->text();
+    return out;
+  };
+  {
+    driving::ModalScript script;
+    QStringList seen;
+    OnModal<QInputDialog>(script, [&](QInputDialog* d) {
+      seen = texts(d);
+      d->reject();
+    });
+    script.Start();
+    ui::Dialogs().Input(&w, U("Grupna izmena"), U("Unesite iznos:"), QString());
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(seen, (QStringList{U("Unesite iznos:"), U("OK"), U("Otkaži")}));
+  }
+  ui::FileDialogSpec spec;
+  spec.title = U("Izaberite fajl");
+  spec.directory = QString::fromStdString(home.path());
+  spec.filter = U("Excel (*.xls *.xlsx)");
+  struct Kind {
+    const char* name;
+    std::function<void()> open;
+    const char* title;
+    QStringList expected;
+  } kinds[] = {
+      {"open", [&] { ui::Dialogs().OpenFileName(&w, spec); }, "Izaberite fajl",
+       {U("Traži u:"), U("Naziv fajla:"), U("Tip fajla:"), U("Otvori"), U("Otkaži"), U("Naziv"), U("Veličina"),
+        U("Tip"), U("Izmenjeno")}},
+      {"save", [&] { ui::Dialogs().SaveFileName(&w, spec); }, "Izaberite fajl",
+       {U("Traži u:"), U("Naziv fajla:"), U("Tip fajla:"), U("Sačuvaj"), U("Otkaži")}},
+      {"folder", [&] { ui::Dialogs().ChooseFolder(&w, U("Folder za rezervne kopije"), spec.directory); },
+       "Folder za rezervne kopije", {U("Traži u:"), U("Folder:"), U("Izaberi"), U("Otkaži")}},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    driving::ModalScript script;
+    QStringList seen;
+    QString title;
+    OnModal<QFileDialog>(script, [&](QFileDialog* d) {
+      seen = texts(d);
+      title = wm::NetWmName(d);
+      if (std::string(k.name) == "open") wm::SaveScreen("file-dialog");
+      d->reject();
+    });
+    script.Start();
+    k.open();
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(title, U(k.title));
+    for (const QString& e : k.expected) EXPECT_TRUE(seen.contains(e)) << e.toStdString() << " in " << seen.join('|').toStdString();
+    for (const char* english : {"Open", "Save", "Cancel", "&Open", "&Save", "&Choose", "Choose", "File &name:", "Files of type:", "Look in:",
+                                "Name", "Size", "Type", "Date Modified"})
+      EXPECT_FALSE(seen.contains(QString::fromLatin1(english))) << english;
+  }
+}
+
+}  // namespace
