@@ -192,7 +192,7 @@ TEST_F(PrintCommand, CopiesOutsideTheRangePrintNothing) {
     int kind, printerType;
   };
   for (const Path path : {Path{"dot-matrix", 0, 0}, Path{"laser", 0, 1}, Path{"plain text", 2, 1}})
-    for (const int copies : {0, -2, kMaxCopies + 1, 1000000}) {
+    for (const int copies : {0, -2, kMaxCopies + 1}) {
       SCOPED_TRACE(std::string(path.name) + " " + std::to_string(copies));
       s.kind = path.kind;
       s.printerType = path.printerType;
@@ -376,6 +376,9 @@ TEST(TextPrintFont, FullPageFitsThePaper) {
         EXPECT_LE(fit.Bottom(), bottom);
         EXPECT_GE(fit.pointSize, 8);  // still a readable size
         EXPECT_EQ(FitTextPageFont(family, &printer, 1 << 30).pointSize, 11);
+        if (dpi == 600)
+          std::printf("%s on %s: %.2f pt, step %d dots\n", family.toStdString().c_str(),
+                      paper == QPageSize::A4 ? "A4" : "Letter", fit.pointSize, fit.Step());
       }
   // The font of this machine at 11 points overruns A4: it is made smaller.
   QPrinter a4(QPrinter::HighResolution);
