@@ -18,6 +18,7 @@ namespace {
 
 constexpr char kDatabaseFile[] = "baza.db";
 constexpr char kOptionsFile[] = "Opcije.ini";
+constexpr char kLastPrintFile[] = "rorizer.txt";
 
 // Per-user base folder: LOCALAPPDATA where it is set, else the XDG data home.
 std::string PerUserBase() {
@@ -106,6 +107,9 @@ std::string GetDataDir() {
 
 std::string GetDatabasePath() { return GetDataDir() + kDatabaseFile; }
 std::string GetOptionsPath() { return GetDataDir() + kOptionsFile; }
+// Beside the data, not the program: an installed program's folder is not
+// writable for its users, and every dot-matrix print writes this file first.
+std::string GetLastPrintPath() { return GetDataDir() + kLastPrintFile; }
 
 std::string GetBackupDir() {
   const std::string fallback = GetDataDir() + "backups/";

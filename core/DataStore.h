@@ -18,6 +18,8 @@ class EDataStore : public std::runtime_error {
 std::string GetDataDir();
 std::string GetDatabasePath();
 std::string GetOptionsPath();
+// "rorizer.txt": the copy of the last dot-matrix job or plain-text print.
+std::string GetLastPrintPath();
 std::string GetBackupDir();
 int GetBackupRetentionDays();
 

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 
 #include "IpsQr.h"
+#include "DataStore.h"
 #include "Display.h"
 #include "Money.h"
 #include "TextPrint.h"
@@ -62,6 +63,12 @@ QString NoPrinterText(const std::string& printerName) {
                            "opcijama štampe.");
 }
 
+QString CopiesRefusalText() {
+  return QString::fromUtf8("Broj kopija mora biti od %1 do %2. Ništa nije odštampano.")
+      .arg(kMinCopies)
+      .arg(kMaxCopies);
+}
+
 QString IpsQrRefusalText(int64_t id, const std::string& message) {
   return "Nalog broj " + QString::number(id) + ": " + QString::fromStdString(message) + "\r\n" +
          QString::fromUtf8("Ispravite podatke ili isključite IPS QR u opcijama štampe.");
@@ -70,6 +77,29 @@ QString IpsQrRefusalText(int64_t id, const std::string& message) {
 QString TextPrintFontFamily() {
   if (QFontDatabase::families().contains("Lucida Console")) return "Lucida Console";
   return QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+}
+
+namespace {
+
+QFont TextPrintFont(const QString& family, double pointSize, QPaintDevice* device) {
+  QFont font(family);
+  font.setStyleHint(QFont::Monospace);
+  font.setPointSizeF(pointSize);
+  font.setBold(true);
+  return QFont(font, device);
+}
+
+}  // namespace
+
+TTextPageFont FitTextPageFont(const QString& family, QPaintDevice* device, int printableBottom) {
+  TTextPageFont fit;
+  // From 11 points down in quarter points; 4 points is the least we print.
+  for (double size = 11; size >= 4; size -= 0.25) {
+    fit.pointSize = size;
+    fit.textHeight = std::abs(QFontMetrics(TextPrintFont(family, size, device), device).height());
+    if (fit.Bottom() <= printableBottom) break;
+  }
+  return fit;
 }
 
 void PrintTextDocument(const std::string& printerName, const std::vector<std::string>& lines) {
@@ -85,21 +115,32 @@ void PrintTextDocument(const std::string& printerName, const std::vector<std::st
   } else {
     if (!PrinterReachable(printerName)) throw std::runtime_error(NoPrinterText(printerName).toStdString());
     printer.setPrinterName(QString::fromStdString(printerName));
+    // The paper the printer is set up for (Qt would take the locale's).
+    const QPageSize defaultPaper = QPrinterInfo(printer).defaultPageSize();
+    if (defaultPaper.isValid()) printer.setPageSize(defaultPaper);
   }
+  // The paper less what the printer cannot reach at its bottom edge.
+  const QPageLayout paper = printer.pageLayout();
+  const int printableBottom =
+      QPageLayout(paper.pageSize(), paper.orientation(), paper.minimumMargins(), paper.units())
+          .paintRectPixels(printer.resolution())
+          .bottom();
+  const QString family = TextPrintFontFamily();
+  const TTextPageFont fit = FitTextPageFont(family, &printer, printableBottom);
   QPainter painter;
   if (!painter.begin(&printer)) throw std::runtime_error(NoPrinterText(printerName).toStdString());
-  QFont font(TextPrintFontFamily());
-  font.setStyleHint(QFont::Monospace);
-  font.setPointSize(11);
-  font.setBold(true);
-  painter.setFont(QFont(font, &printer));
+  painter.setFont(TextPrintFont(family, fit.pointSize, &printer));
   painter.setPen(Qt::black);
   const QFontMetrics fm(painter.font(), &printer);
-  const int h = std::abs(fm.height());
-  int y = h - 40;
-  for (const auto& line : lines) {
-    painter.drawText(200, y + fm.ascent(), QString::fromStdString(line));
-    y += h + 7;
+  int y = fit.FirstTop();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0 && i % kTextLinesPerPage == 0) {
+      // Three orders fill a page; the next three start at the same places.
+      printer.newPage();
+      y = fit.FirstTop();
+    }
+    painter.drawText(200, y + fm.ascent(), QString::fromStdString(lines[i]));
+    y += fit.Step();
   }
   painter.end();  // also after a failed drawing: the document ends here
 }
@@ -135,13 +176,18 @@ bool RunLaserSteps(QWidget* parent, db::Query& upit, int copies, const TPrintSet
   if (ui::ExecModal(preview) != QDialog::Accepted) return false;
   // 12. Print the chosen pages and copies.
   if (!r.PrepareReport()) return false;
-  report::PrintPrepared(r, s.printerName, PdfOutput(), preview.PageNumber->text().toStdString(),
-                        preview.Copies->value());
-  return true;
+  return report::PrintPrepared(r, s.printerName, PdfOutput(), preview.PageNumber->text().toStdString(),
+                               preview.Copies->value()) > 0;
 }
 
 void RunPrintSelectedOrders(QWidget* parent, db::Query& upit, const std::vector<int64_t>& ids,
                             int copies, const TPrintSettings& s, const TPrintHooks& hooks) {
+  // Below 1 nothing would print, yet the dot-matrix path would mark the
+  // orders as sent; above the options' range it is a typing slip.
+  if (copies < kMinCopies || copies > kMaxCopies) {
+    ui::ShowMessage(parent, ui::MsgType::Warning, QString::fromUtf8("Štampa"), CopiesRefusalText());
+    return;
+  }
   upit.Close();
   upit.SQL.Clear();
   upit.SQL.Add("select * from nalozi S where id in (" + registers::SelectedIdsText(ids) + ")");
@@ -155,7 +201,7 @@ void RunPrintSelectedOrders(QWidget* parent, db::Query& upit, const std::vector<
     std::vector<std::string> lines;
     for (upit.First(); !upit.Eof(); upit.Next())
       for (auto& l : textprint::OrderTextLines(upit)) lines.push_back(std::move(l));
-    os::WriteFile(os::ProgramDir() + "rorizer.txt", textprint::TextFileBytes(lines));
+    os::WriteFile(DataStore::GetLastPrintPath(), textprint::TextFileBytes(lines));
     for (int c = 0; c < copies; ++c)
       if (hooks.printTextLines) hooks.printTextLines(lines);
     return;

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "LaserPrint.h"
+#include "TextPrint.h"
 #include "db/Sql.h"
 #include "printSiv.h"
 #include "report/Report.h"
 
+class QPaintDevice;
 class QWidget;
 class TPocetna;
 
@@ -44,12 +46,19 @@ struct TPrintHooks {
   std::function<void(report::TBand& band)> reportBeginBand;
 };
 
+// The copies a print takes: the range of the options' copies edit
+// (`BrKopijaSiv`). A count outside it is refused before anything prints.
+inline constexpr int kMinCopies = 1;
+inline constexpr int kMaxCopies = 999;
+QString CopiesRefusalText();
+
 // The text of the QR refusal of the order with the given id.
 QString IpsQrRefusalText(int64_t id, const std::string& message);
 
 // Opens the selected orders on the query and prints them `copies` times on
 // the path that kind and printer type choose; the status after printing
 // follows the dot-matrix path, and the laser path when the preview printed.
+// A count outside kMinCopies..kMaxCopies gets a warning and prints nothing.
 void RunPrintSelectedOrders(QWidget* parent, db::Query& upit, const std::vector<int64_t>& ids,
                             int copies, const TPrintSettings& s, const TPrintHooks& hooks);
 
@@ -60,9 +69,25 @@ bool RunLaserSteps(QWidget* parent, db::Query& upit, int copies, const TPrintSet
                    const TPrintHooks& hooks);
 
 // Prints the lines as one document on the printer: fixed-pitch font (see
-// TextPrintFont), 11 points bold, from x = 200 and y = text height - 40 in
-// printer dots, one line per text height + 7, all on one page.
+// TextPrintFontFamily), bold, from x = 200 and y = text height - 40 in
+// printer dots, one line per text height + 7. The size is 11 points unless
+// a page of three orders (66 lines) would not fit the printable height; then
+// the largest smaller size of the same font that fits. More than 66 lines go
+// on to further pages, three orders a page.
 void PrintTextDocument(const std::string& printerName, const std::vector<std::string>& lines);
+
+inline constexpr int kTextLinesPerPage = 3 * textprint::kLinesPerOrder;
+struct TTextPageFont {
+  double pointSize = 11;
+  int textHeight = 0;  // of "I", in device dots
+  int Step() const { return textHeight + 7; }
+  int FirstTop() const { return textHeight - 40; }
+  // Bottom of the last line of a full page.
+  int Bottom() const { return FirstTop() + (kTextLinesPerPage - 1) * Step() + textHeight; }
+};
+// The size of the family (bold) whose full page ends within `printableBottom`
+// dots from the paper's top on the device; 11 points when that fits.
+TTextPageFont FitTextPageFont(const QString& family, QPaintDevice* device, int printableBottom);
 // "Lucida Console" where installed, else the system's fixed-pitch font.
 QString TextPrintFontFamily();
 

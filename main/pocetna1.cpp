@@ -29,6 +29,7 @@
 #include "Options.h"
 #include "OrdersTab.h"
 #include "PaymentCodesTab.h"
+#include "PrintCommand.h"
 #include "SystemInfo.h"
 #include "VersionInfo.h"
 #include "Widgets.h"
@@ -226,7 +227,7 @@ QWidget* TPocetna::BuildOptionsTab() {
 
   BrKopijaNaloga = CheckLeft("Unos broja kopija prilikom štampe", "BrKopijaNaloga", print);
   pf->addRow(BrKopijaNaloga);
-  BrKopijaSiv = IntEdit("BrKopijaSiv", print, 0, 999);
+  BrKopijaSiv = IntEdit("BrKopijaSiv", print, kMinCopies, kMaxCopies);
   pf->addRow(U("Broj kopija: "), BrKopijaSiv);
 
   GroupBoxPismo = new QGroupBox(U("Vrsta pisma (za matrični) : "), print);

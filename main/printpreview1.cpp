@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "gui/Dialogs.h"
+
 namespace {
 
 constexpr int kGap = 12;  // pixels between pages and around them
@@ -94,6 +96,8 @@ void TReportPreview::SetZoom(int percent) {
   zoom_ = std::clamp(percent, 25, 500);
   canvas_->Relayout();
 }
+
+const report::TReport* TReportPreview::Report() const { return canvas_->report; }
 
 int TReportPreview::PagesPainted() const { return canvas_->painted; }
 
@@ -193,4 +197,23 @@ void TPrintPreview::TrackBar1Change() {
   Label4->setText(QString::number(v) + "%");
 }
 
-void TPrintPreview::bipClick() { accept(); }
+QString PageListRefusalText(int pageCount) {
+  const QString all = "1-" + QString::number(pageCount);
+  return QString::fromUtf8("Zadate stranice ne obuhvataju nijednu stranicu pregleda.\r\n") +
+         (pageCount == 1 ? QString::fromUtf8("Pregled ima samo stranicu 1.")
+                         : QString::fromUtf8("Pregled ima stranice od 1 do %1.").arg(pageCount)) +
+         QString::fromUtf8(" Ispravite zadate stranice, na primer \"%1\".").arg(all);
+}
+
+void TPrintPreview::bipClick() {
+  // Such a list would print nothing, yet the print would count as done.
+  if (const report::TReport* r = frPreview1->Report();
+      r && report::ParsePageList(PageNumber->text().toStdString(), r->PreparedPageCount()).empty()) {
+    ui::ShowMessage(this, ui::MsgType::Warning, QString::fromUtf8("Pregled štampe"),
+                    PageListRefusalText(r->PreparedPageCount()));
+    PageNumber->setFocus();
+    PageNumber->selectAll();
+    return;
+  }
+  accept();
+}

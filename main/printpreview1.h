@@ -20,6 +20,7 @@ class TReportPreview : public QScrollArea {
  public:
   explicit TReportPreview(QWidget* parent = nullptr);
   void SetReport(const report::TReport* report);
+  const report::TReport* Report() const;
   void SetZoom(int percent);
   int Zoom() const { return zoom_; }
   // Number of pages drawn by the last paint (tests look at it).
@@ -37,6 +38,10 @@ class TReportPreview : public QScrollArea {
   int zoom_ = 100;
 };
 
+// The warning for a page list that names no page of a report of `pageCount`
+// prepared pages.
+QString PageListRefusalText(int pageCount);
+
 class TPrintPreview : public QDialog {
   Q_OBJECT
  public:
@@ -45,6 +50,8 @@ class TPrintPreview : public QDialog {
   void FormShow();
   void frPreview1Resize();
   void TrackBar1Change();
+  // Closes with OK, unless the page list names no prepared page: then a
+  // warning, and the dialog stays open to correct it.
   void bipClick();
 
   QFrame* Panel1 = nullptr;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "DataStore.h"
 #include "Display.h"
 #include "ListQueries.h"
 #include "Money.h"
@@ -95,7 +96,7 @@ std::string Assemble(const TLetterTables& tables, const std::vector<std::string>
 }
 
 void SaveAndSend(const TNalogSivlek& job, const std::string& bytes) {
-  os::WriteFile(os::ProgramDir() + "rorizer.txt", bytes + "\r\n");
+  os::WriteFile(DataStore::GetLastPrintPath(), bytes + "\r\n");
   SendRawToPrinter(job, bytes);
 }
 

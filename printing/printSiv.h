@@ -59,8 +59,8 @@ std::string MatrixSetupSequence(const TLetterTables& tables);
 std::string BuildMatrixLayoutA(const TNalogSivlek& job, const TLetterTables& tables);
 std::string BuildMatrixLayoutB(const TNalogSivlek& job, const TLetterTables& tables);
 
-// Build the job, save it as "rorizer.txt" in the program's folder (job bytes
-// then CR LF) and send it raw to the printer at job.stampacIndex. A failure to
+// Build the job, save it as "rorizer.txt" (DataStore::GetLastPrintPath: job
+// bytes then CR LF) and send it raw to the printer at job.stampacIndex. A failure to
 // save comes before sending, so that job is not printed.
 void PrintMatrixLayoutA(const TNalogSivlek& job, const TLetterTables& tables);
 void PrintMatrixLayoutB(const TNalogSivlek& job, const TLetterTables& tables);

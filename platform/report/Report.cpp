@@ -600,11 +600,11 @@ int RenderPages(QPagedPaintDevice& device, const std::vector<TPreparedPage>& pag
   return static_cast<int>(order.size());
 }
 
-void PrintPrepared(const TReport& report, const std::string& printerName,
+int PrintPrepared(const TReport& report, const std::string& printerName,
                    const std::string& pdfPath, const std::string& pageList, int copies) {
   const auto& pages = report.PreparedPages();
   const std::vector<int> list = ParsePageList(pageList, static_cast<int>(pages.size()));
-  if (list.empty() || copies < 1) return;
+  if (list.empty() || copies < 1) return 0;
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(QString::fromStdString(report.title));
   printer.setFullPage(true);
@@ -619,7 +619,7 @@ void PrintPrepared(const TReport& report, const std::string& printerName,
     printer.setPrinterName(info.printerName());
   }
   if (!printer.isValid()) throw EReport("Štampač \"" + printerName + "\" nije dostupan.");
-  RenderPages(printer, pages, list, copies);
+  return RenderPages(printer, pages, list, copies);
 }
 
 QImage RenderPageImage(const TPreparedPage& page, double zoom) {

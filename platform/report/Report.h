@@ -194,7 +194,9 @@ int RenderPages(QPagedPaintDevice& device, const std::vector<TPreparedPage>& pag
                 const std::vector<int>& pageList, int copies);
 // Prints the prepared pages: to a PDF file when pdfPath is not empty, else to
 // the CUPS printer of that name. EReport when the device cannot be opened.
-void PrintPrepared(const TReport& report, const std::string& printerName,
+// Returns the pages printed: 0 when the list names no prepared page or
+// copies is below 1 (then nothing is opened).
+int PrintPrepared(const TReport& report, const std::string& printerName,
                    const std::string& pdfPath, const std::string& pageList, int copies);
 // A page as a picture at the given zoom (1.0 = 96 dots per inch).
 QImage RenderPageImage(const TPreparedPage& page, double zoom);

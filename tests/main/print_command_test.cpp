@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
+#include <QPrinter>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -36,6 +38,17 @@ namespace {
 
 using testing_support::PdfPageCount;
 using testing_support::ShellOutput;
+
+// The words of a PDF page that lie (partly) outside the paper, from
+// pdftotext's word boxes.
+std::string WordsOffThePage(const std::string& pdf) {
+  return ShellOutput("pdftotext -bbox '" + pdf + "' - | python3 -c '"
+                     "import re, sys\n"
+                     "html = sys.stdin.read()\n"
+                     "h = float(re.search(r\"<page width=.[0-9.]+. height=.([0-9.]+)\", html).group(1))\n"
+                     "for y0, y1, w in re.findall(r\"yMin=.([0-9.]+). xMax=.[0-9.]+. yMax=.([0-9.]+).>([^<]*)<\", html):\n"
+                     "    if float(y1) > h: print(w)\n'");
+}
 
 class PrintCommand : public ::testing::Test {
  protected:
@@ -142,10 +155,116 @@ TEST_F(PrintCommand, PlainTextOfTheThirdKind) {
     if (const std::string keep = os::GetEnv("DUVADIZ_KEEP_PDF"); !keep.empty())
       os::WriteFile(os::IncludeTrailingDelimiter(keep) + "text.pdf", os::ReadFile(pdf));
     EXPECT_NE(ShellOutput("pdftotext '" + pdf + "' -").find("Platilac 1"), std::string::npos);
+    // All 66 lines on the page: the three place-and-date lines (line 20 of
+    // each order) and no word below the paper's edge.
+    EXPECT_EQ(ShellOutput("pdftotext -layout '" + pdf + "' - | grep -c 'Beograd, '"), "3\n") << doc;
+    EXPECT_EQ(WordsOffThePage(pdf), "") << doc;
   }
   EXPECT_TRUE(statusCalls.empty());
   EXPECT_FALSE(upit->Active());
   std::printf("plain-text font: %s\n", TextPrintFontFamily().toStdString().c_str());
+}
+
+// A fourth order starts a second page, at the places of the first order.
+TEST_F(PrintCommand, PlainTextOfFourOrdersGoesOnToASecondPage) {
+  db->exec("INSERT INTO nalozi (id, id_vrste, platilac, iznos, mesto, datum) "
+           "VALUES (4, 3, 'Platilac 4', 1, 'Beograd', 2461390.5)");
+  s.kind = 2;
+  s.printerType = 1;
+  Print(1, {1, 2, 3, 4});
+  ASSERT_EQ(textDocs.size(), 1u);
+  EXPECT_EQ(textDocs[0].size(), 88u);
+  const std::string pdf = prog.file("out-1.pdf");
+  EXPECT_EQ(PdfPageCount(pdf), 2);
+  EXPECT_EQ(WordsOffThePage(pdf), "");
+  EXPECT_EQ(ShellOutput("pdftotext -f 2 -l 2 -layout '" + pdf + "' - | grep -c 'Beograd, '"), "1\n");
+  EXPECT_NE(ShellOutput("pdftotext -f 2 -l 2 '" + pdf + "' -").find("Platilac 4"), std::string::npos);
+  EXPECT_EQ(ShellOutput("pdftotext -f 1 -l 1 '" + pdf + "' -").find("Platilac 4"), std::string::npos);
+}
+
+// A copies count outside 1..999 on each path: a warning, nothing printed,
+// no "rorizer.txt", no status.
+TEST_F(PrintCommand, CopiesOutsideTheRangePrintNothing) {
+  printer::SetPrinterBackend(std::make_unique<JobBackend>(&rawDocs));
+  PreviewAnswers(true);
+  struct Path {
+    const char* name;
+    int kind, printerType;
+  };
+  for (const Path path : {Path{"dot-matrix", 0, 0}, Path{"laser", 0, 1}, Path{"plain text", 2, 1}})
+    for (const int copies : {0, -2, kMaxCopies + 1}) {
+      SCOPED_TRACE(std::string(path.name) + " " + std::to_string(copies));
+      s.kind = path.kind;
+      s.printerType = path.printerType;
+      s.printerName = path.printerType == 0 ? "Matricni" : "Laser";
+      dialogs.messages.clear();
+      Print(copies);
+      ASSERT_EQ(dialogs.messages.size(), 1u);
+      EXPECT_EQ(dialogs.messages[0].type, ui::MsgType::Warning);
+      EXPECT_EQ(dialogs.messages[0].caption, "Štampa");
+      EXPECT_EQ(dialogs.messages[0].text, "Broj kopija mora biti od 1 do 999. Ništa nije odštampano.");
+      EXPECT_TRUE(rawDocs.empty());
+      EXPECT_TRUE(textDocs.empty());
+      EXPECT_EQ(previews, 0);
+      EXPECT_FALSE(os::FileExists(prog.file("rorizer.txt")));
+      EXPECT_TRUE(statusCalls.empty());
+      EXPECT_EQ(removed, 0);
+      EXPECT_FALSE(upit->Active());
+    }
+  // The edges of the range print.
+  s.kind = 0;
+  s.printerType = 0;
+  Print(1, {1});
+  Print(kMaxCopies, {1});
+  EXPECT_EQ(rawDocs.size(), 1u + kMaxCopies);
+}
+
+// A page list that names no prepared page ("9" for one page, "abc", "0"):
+// a warning, the preview stays open; corrected, the pages print.
+TEST_F(PrintCommand, PageListWithNoPageKeepsThePreviewOpen) {
+  s.kind = 1;
+  std::vector<std::string> warnings;
+  bool corrected = false;
+  ui::SetModalRunner([&](QDialog& d) {
+    ++previews;
+    auto* p = qobject_cast<TPrintPreview*>(&d);
+    EXPECT_EQ(p->PageNumber->text(), "1-1");
+    for (const char* list : {"9", "abc", "0", "2-5", " ; "}) {
+      dialogs.messages.clear();
+      p->PageNumber->setText(list);
+      p->bip->click();
+      EXPECT_EQ(p->result(), QDialog::Rejected) << list;
+      EXPECT_EQ(dialogs.messages.size(), 1u) << list;
+      for (const auto& m : dialogs.messages) {
+        EXPECT_EQ(m.type, ui::MsgType::Warning);
+        EXPECT_EQ(m.caption, "Pregled štampe");
+        warnings.push_back(m.text);
+      }
+    }
+    if (!corrected) return int(QDialog::Rejected);  // then closed by the user
+    dialogs.messages.clear();
+    p->PageNumber->setText("1");
+    p->bip->click();
+    EXPECT_TRUE(dialogs.messages.empty());
+    return p->result();
+  });
+  Print(1);
+  ASSERT_EQ(warnings.size(), 5u);
+  EXPECT_EQ(warnings[0],
+            "Zadate stranice ne obuhvataju nijednu stranicu pregleda.\r\n"
+            "Pregled ima samo stranicu 1. Ispravite zadate stranice, na primer \"1-1\".");
+  EXPECT_EQ(PdfPageCount(prog.file("out.pdf")), -1);
+  EXPECT_TRUE(statusCalls.empty());
+  EXPECT_EQ(removed, 0);
+
+  corrected = true;
+  Print(1);
+  EXPECT_EQ(previews, 2);
+  EXPECT_EQ(PdfPageCount(prog.file("out.pdf")), 1);
+  EXPECT_EQ(statusCalls, std::vector<int>{1});
+  EXPECT_EQ(PageListRefusalText(3),
+            "Zadate stranice ne obuhvataju nijednu stranicu pregleda.\r\n"
+            "Pregled ima stranice od 1 do 3. Ispravite zadate stranice, na primer \"1-3\".");
 }
 
 TEST_F(PrintCommand, DotMatrixJobsAndStatus) {
@@ -236,6 +355,40 @@ TEST_F(PrintCommand, PreviewClosedOrNoPrinterPrintsNothing) {
 }  // namespace
 
 namespace {
+
+// A page of three orders fits A4 and Letter at every resolution with each
+// fixed-pitch font found; 11 points where that fits.
+TEST(TextPrintFont, FullPageFitsThePaper) {
+  QStringList families{TextPrintFontFamily()};
+  for (const char* f : {"DejaVu Sans Mono", "Nimbus Mono PS", "Liberation Mono"})
+    if (QFontDatabase::families().contains(f) && !families.contains(f)) families << f;
+  for (const QString& family : families)
+    for (const auto paper : {QPageSize::A4, QPageSize::Letter})
+      for (const int dpi : {300, 600, 1200}) {
+        SCOPED_TRACE(family.toStdString() + " " + std::to_string(int(paper)) + " " + std::to_string(dpi));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(dpi);
+        printer.setPageSize(QPageSize(paper));
+        printer.setFullPage(true);
+        const int bottom = printer.pageLayout().fullRectPixels(dpi).bottom();
+        const TTextPageFont fit = FitTextPageFont(family, &printer, bottom);
+        EXPECT_LE(fit.Bottom(), bottom);
+        EXPECT_GE(fit.pointSize, 8);  // still a readable size
+        EXPECT_EQ(FitTextPageFont(family, &printer, 1 << 30).pointSize, 11);
+        if (dpi == 600)
+          std::printf("%s on %s: %.2f pt, step %d dots\n", family.toStdString().c_str(),
+                      paper == QPageSize::A4 ? "A4" : "Letter", fit.pointSize, fit.Step());
+      }
+  // The font of this machine at 11 points overruns A4: it is made smaller.
+  QPrinter a4(QPrinter::HighResolution);
+  a4.setOutputFormat(QPrinter::PdfFormat);
+  a4.setResolution(600);
+  a4.setPageSize(QPageSize(QPageSize::A4));
+  if (TextPrintFontFamily() != "Lucida Console") {
+    EXPECT_LT(FitTextPageFont(TextPrintFontFamily(), &a4, a4.pageLayout().fullRectPixels(600).bottom()).pointSize, 11);
+  }
+}
 
 TEST(PrintPreview, ControlsAndZoom) {
   TPrintPreview p;

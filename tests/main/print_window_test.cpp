@@ -30,6 +30,13 @@ class PrintWindow : public ListsFixture {
       return true;
     };
   }
+  // Orders stored with that status id.
+  int64_t withStatus(int id) {
+    db::Query q(tr());
+    q.SQL.Add("select count(*) as n from nalozi where id_statusa = " + std::to_string(id));
+    q.Open();
+    return q.FieldByName("n").AsInteger();
+  }
   void TearDown() override {
     SelectedOrdersStatusSetter() = realSetter;
     printer::SetPrinterBackend(nullptr);
@@ -55,11 +62,30 @@ TEST_F(PrintWindow, CopiesQuestionJobsAndRowsLeavingTheList) {
   EXPECT_TRUE(jobs.empty());
   EXPECT_TRUE(dialogs.messages.empty());
 
+  // Counts outside the options' range: a warning each, no job, the orders
+  // keep their status and stay in the list.
+  dialogs.inputs = {QString("0"), QString("-2"), QString("1000")};
+  for (int i = 0; i < 3; ++i) child<QPushButton>("BitBtn13")->click();
+  EXPECT_TRUE(jobs.empty());
+  EXPECT_TRUE(statuses.empty());
+  EXPECT_EQ(orders()->model()->rowCount(), 3);
+  EXPECT_EQ(withStatus(1), 3);
+  ASSERT_EQ(dialogs.messages.size(), 3u);
+  for (const auto& m : dialogs.messages) {
+    EXPECT_EQ(m.caption, "Štampa");
+    EXPECT_EQ(m.text, "Broj kopija mora biti od 1 do 999. Ništa nije odštampano.");
+  }
+  dialogs.messages.clear();
+  // The options' edit itself holds no count outside the range.
+  EXPECT_EQ(w.BrKopijaSiv->minimum(), 1);
+  EXPECT_EQ(w.BrKopijaSiv->maximum(), 999);
+
   dialogs.inputs = {QString("2")};
   child<QPushButton>("BitBtn13")->click();
   ASSERT_EQ(jobs.size(), 4u);  // two orders, two copies each
   EXPECT_EQ(statuses, std::vector<int>{1});
   EXPECT_EQ(orders()->model()->rowCount(), 1);  // the printed rows left the list
+  EXPECT_EQ(withStatus(2), 2);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].caption, "Info") << dialogs.messages[0].text;
   EXPECT_EQ(w.BrKopijaSiv->value(), 3);  // the answer is not kept

@@ -1,9 +1,14 @@
-// Dot-matrix jobs: whole jobs byte for byte, the letter table, the file
-// beside the program and the raw send with the printer state restored.
+// Dot-matrix jobs: whole jobs byte for byte, the letter table, the copy of
+// the last job in the data folder and the raw send with the printer state
+// restored.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "DataStore.h"
 #include "Money.h"
 #include "PrintingTestSupport.h"
+#include "TestSupport.h"
 #include "os/Files.h"
 #include "printSiv.h"
 
@@ -64,6 +69,16 @@ class PrintSivTest : public ::testing::Test {
   void TearDown() override {
     ResetNumberSeparators();
     os::SetProgramDir("");
+    unsetenv("LOCALAPPDATA");
+  }
+  // An installed program: no database beside it, the data in the per-user
+  // folder (made when `makeDataDir`).
+  std::string Installed(bool makeDataDir = true) {
+    os::SetProgramDir(programDir.path());
+    setenv("LOCALAPPDATA", home.path().c_str(), 1);
+    const std::string data = home.path() + "Bravon/DUVADIZ UDU/data/";
+    if (makeDataDir) os::ForceDirectories(data);
+    return data;
   }
   TNalogSivlek Job() {
     TNalogSivlek job;
@@ -73,6 +88,7 @@ class PrintSivTest : public ::testing::Test {
     return job;
   }
   OrderDb order;
+  testing_support::TempDir programDir, home;
 };
 
 TEST_F(PrintSivTest, LayoutAWholeJobLatin) {
@@ -234,8 +250,8 @@ TEST_F(PrintSivTest, AllColumnsNullBuildsBothLayouts) {
 }
 
 TEST_F(PrintSivTest, PrintSavesTheJobThenSendsItRawAndRestoresThePrinter) {
-  testing_support::TempDir programDir;
-  os::SetProgramDir(programDir.path());
+  const std::string lastPrint = Installed() + "rorizer.txt";
+  EXPECT_EQ(DataStore::GetLastPrintPath(), lastPrint);
   auto log = printing_test::InstallRecordingPrinter({"Laser", "Matricni", "Treci"});
   printer::TPrinter& p = printer::Printer();
   p.SetPrinterIndex(2);
@@ -243,7 +259,9 @@ TEST_F(PrintSivTest, PrintSavesTheJobThenSendsItRawAndRestoresThePrinter) {
   const TNalogSivlek job = Job();
   printSiv::PrintMatrixLayoutA(job, {});
   const std::string bytes = printSiv::BuildMatrixLayoutA(job, {});
-  EXPECT_EQ(os::ReadFile(programDir.file("rorizer.txt")), bytes + "\r\n");
+  EXPECT_EQ(os::ReadFile(lastPrint), bytes + "\r\n");
+  // Nothing is written beside the program (read-only when installed).
+  EXPECT_FALSE(os::FileExists(programDir.file("rorizer.txt")));
   EXPECT_EQ(log->printer, "Matricni");
   EXPECT_TRUE(log->raw);
   EXPECT_EQ(log->data, bytes);
@@ -254,14 +272,13 @@ TEST_F(PrintSivTest, PrintSavesTheJobThenSendsItRawAndRestoresThePrinter) {
   printSiv::PrintMatrixLayoutB(job, {false, true});
   const std::string bytesB = printSiv::BuildMatrixLayoutB(job, {false, true});
   EXPECT_EQ(log->data, bytesB);
-  EXPECT_EQ(os::ReadFile(programDir.file("rorizer.txt")), bytesB + "\r\n");
+  EXPECT_EQ(os::ReadFile(lastPrint), bytesB + "\r\n");
   printer::SetPrinterBackend(nullptr);
 }
 
 TEST_F(PrintSivTest, PrinterFailuresLeaveNoRawModeAndThePreviousPrinter) {
   using FailAt = RecordingBackend::FailAt;
-  testing_support::TempDir programDir;
-  os::SetProgramDir(programDir.path());
+  const std::string lastPrint = Installed() + "rorizer.txt";
   for (const FailAt at : {FailAt::Start, FailAt::Write, FailAt::Finish}) {
     auto log = printing_test::InstallRecordingPrinter({"Laser", "Matricni"});
     log->failAt = at;
@@ -274,7 +291,7 @@ TEST_F(PrintSivTest, PrinterFailuresLeaveNoRawModeAndThePreviousPrinter) {
     EXPECT_EQ(log->finished, 0);
     EXPECT_EQ(log->cancelled, at == FailAt::Start ? 0 : 1);
     // The job was saved before it was sent.
-    EXPECT_TRUE(os::FileExists(programDir.file("rorizer.txt")));
+    EXPECT_TRUE(os::FileExists(lastPrint));
   }
 
   // A position outside the list: nothing is sent.
@@ -288,8 +305,7 @@ TEST_F(PrintSivTest, PrinterFailuresLeaveNoRawModeAndThePreviousPrinter) {
 }
 
 TEST_F(PrintSivTest, UnwritableFileStopsTheJobBeforeSending) {
-  testing_support::TempDir programDir;
-  os::SetProgramDir(programDir.file("missing/"));
+  Installed(false);  // the data folder is not there: the file cannot be written
   auto log = printing_test::InstallRecordingPrinter({"Laser", "Matricni"});
   EXPECT_ANY_THROW(printSiv::PrintMatrixLayoutA(Job(), {}));
   EXPECT_EQ(log->printer, "");

@@ -5,92 +5,19 @@
 # received compared with what was sent. Exit 77 (skip) when cupsd is missing.
 set -u
 TOOL=$1
-CUPSD=$(command -v cupsd || echo /usr/sbin/cupsd)
-[ -x "$CUPSD" ] || { echo "cupsd not installed: skipped"; exit 77; }
-LPADMIN=$(command -v lpadmin || echo /usr/sbin/lpadmin)
+source "$(dirname "$0")/../../support/private_cups.sh"
+mkdir -p "$T/program" "$T/listener"
+# An installed program: no database beside it, its data in the per-user
+# folder (where "rorizer.txt" goes).
+export LOCALAPPDATA="$T/appdata"
+DATA="$LOCALAPPDATA/Bravon/DUVADIZ UDU/data"
+mkdir -p "$DATA"
 
-T=$(mktemp -d /tmp/duvadiz-cups-XXXXXX)
-chmod 755 "$T"  # the backend runs as the spool user and reads the spool
-CUPSD_PID= LISTENER_PID=
-cleanup() {
-  for pid in $CUPSD_PID $LISTENER_PID; do
-    kill "$pid" 2>/dev/null
-  done
-  for pid in $CUPSD_PID $LISTENER_PID; do
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
-  rm -rf "$T"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-  echo "FAIL: $*"
-  [ -f "$T/log/error_log" ] && tail -n 30 "$T/log/error_log"
-  exit 1
-}
-
-# wait_for <seconds> <test...>
-wait_for() {
-  local n=$(( $1 * 10 )); shift
-  for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-
-scheduler_up() { lpstat -r 2>/dev/null | grep -q "is running"; }
-
-if [ "$(id -u)" = 0 ]; then RUN_USER=lp; RUN_GROUP=lp; else RUN_USER=$(id -un); RUN_GROUP=$(id -gn); fi
-mkdir -p "$T/etc/ppd" "$T/spool/tmp" "$T/cache" "$T/run" "$T/log" "$T/program" "$T/listener" "$T/home"
-cat > "$T/cups-files.conf" <<CONF
-ServerRoot $T/etc
-RequestRoot $T/spool
-TempDir $T/spool/tmp
-CacheDir $T/cache
-StateDir $T/run
-ServerBin /usr/lib/cups
-DataDir /usr/share/cups
-ErrorLog $T/log/error_log
-AccessLog $T/log/access_log
-PageLog $T/log/page_log
-User $RUN_USER
-Group $RUN_GROUP
-SystemGroup root
-FileDevice No
-CONF
-cat > "$T/cupsd.conf" <<CONF
-LogLevel warn
-Listen $T/cups.sock
-Browsing No
-BrowseLocalProtocols none
-DefaultAuthType None
-WebInterface No
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  JobPrivateAccess all
-  JobPrivateValues none
-  SubscriptionPrivateAccess all
-  SubscriptionPrivateValues none
-  <Limit All>
-    Order deny,allow
-    Allow all
-  </Limit>
-</Policy>
-CONF
-cp "$T/cupsd.conf" "$T/etc/cupsd.conf"
-
-export HOME="$T/home" CUPS_SERVER="$T/cups.sock"
-
-"$TOOL" listen "$T/listener" & LISTENER_PID=$!
+"$TOOL" listen "$T/listener" & CHILD_PIDS=$!
 wait_for 10 test -s "$T/listener/port" || fail "listener did not start"
 PORT=$(cat "$T/listener/port")
 
-"$CUPSD" -f -c "$T/cupsd.conf" -s "$T/cups-files.conf" & CUPSD_PID=$!
-wait_for 20 scheduler_up || fail "cupsd did not start"
+start_cups
 
 # The queue of the test sits between two others in the printer list; the
 # first one is never enabled, so a job sent to the wrong position stays there.
@@ -99,11 +26,13 @@ wait_for 20 scheduler_up || fail "cupsd did not start"
 "$LPADMIN" -p ZZZ_Drugi -v "socket://127.0.0.1:9" 2>/dev/null || fail "lpadmin ZZZ_Drugi"
 
 # 1. A dot-matrix job through PrintMatrixLayoutA: the printer gets exactly
-#    the bytes of "rorizer.txt" without its final CR LF.
+#    the bytes of "rorizer.txt" (in the data folder, none beside the
+#    program) without its final CR LF.
 "$TOOL" print DUVADIZ_Matricni "$T/program/" || fail "print"
 wait_for 20 test -f "$T/listener/job-1" || fail "job 1 did not reach the printer"
-head -c -2 "$T/program/rorizer.txt" > "$T/expected-1"
-[ "$(tail -c 2 "$T/program/rorizer.txt" | od -An -tx1 | tr -d ' \n')" = 0d0a ] || fail "rorizer.txt does not end in CR LF"
+[ -e "$T/program/rorizer.txt" ] && fail "rorizer.txt written beside the program"
+head -c -2 "$DATA/rorizer.txt" > "$T/expected-1"
+[ "$(tail -c 2 "$DATA/rorizer.txt" | od -An -tx1 | tr -d ' \n')" = 0d0a ] || fail "rorizer.txt does not end in CR LF"
 cmp "$T/expected-1" "$T/listener/job-1" || fail "job 1 bytes differ"
 
 # 2. Every byte value once, as one raw job: nothing is filtered or converted.

@@ -4,7 +4,9 @@
 //                                       bytes to <dir>/job-<n>
 //   rawjob_tool print <queue> <dir>     a dot-matrix job of a sample order to
 //                                       the queue, through PrintMatrixLayoutA,
-//                                       with <dir> as the program's folder
+//                                       with <dir> as the program's folder (no
+//                                       database: the data folder is the
+//                                       per-user one)
 //   rawjob_tool raw <queue> <file>      the file's bytes as one raw job
 //   rawjob_tool orders <queue> <dir>    three orders, two copies each, through
 //                                       the print command's dot-matrix path,
