@@ -40,6 +40,15 @@ done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
   { echo "openbox did not come up" >&2; exit 1; }
 
+# The C library's Serbian locale, built privately where the system has not
+# generated it, so the tests meet what a Serbian desktop gives the program.
+if [[ "${LANG:-}" == sr_RS* ]] && ! locale -a 2>/dev/null | grep -qi '^sr_RS\.utf8@latin$'; then
+  mkdir -p "$work/locale"
+  if localedef -i sr_RS@latin -f UTF-8 "$work/locale/sr_RS.UTF-8@latin" >/dev/null 2>&1; then
+    export LOCPATH="$work/locale"
+  fi
+fi
+
 export QT_QPA_PLATFORM=xcb
 rc=0
 "$@" || rc=$?
