@@ -1,5 +1,6 @@
 #include "EnvelopeList.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <unordered_map>
@@ -47,6 +48,12 @@ std::string StripPostalCode(std::string_view text) {
 std::string BuildEnvelopeLine(std::string_view partyText) {
   std::vector<std::string> lines;
   SetThreeLineText(lines, partyText);
+  // The list has no escapes: a control character or a "|" inside a line
+  // would split the record or shift its fields, so it becomes a space.
+  for (std::string& line : lines) {
+    line = ascii::ControlsToSpaces(std::move(line));
+    std::replace(line.begin(), line.end(), '|', ' ');
+  }
   const int32_t code = GetLeadingPostalCode(lines[2]);
   return lines[0] + "|" + lines[1] + "|" + (code != 0 ? std::to_string(code) : "") + "|" +
          StripPostalCode(lines[2]) + "||0\r\n";

@@ -16,7 +16,8 @@ int32_t GetLeadingPostalCode(std::string_view text);
 // The trimmed text without its leading postal code (and the blanks after it).
 std::string StripPostalCode(std::string_view text);
 
-// One line, with its CR LF, of a stored party text (payer or recipient).
+// One line, with its CR LF, of a stored party text (payer or recipient);
+// a control character or "|" inside its lines is written as a space.
 std::string BuildEnvelopeLine(std::string_view partyText);
 
 // The whole file for the orders listed in listOrderIds (the list's order):

@@ -2,6 +2,7 @@
 
 #include "Display.h"
 #include "ListQueries.h"
+#include "os/AsciiText.h"
 
 namespace textprint {
 
@@ -50,7 +51,7 @@ std::vector<std::string> OrderTextLines(const db::Query& q) {
   const std::string amount = FormatAmount(StoredAmount(q.FieldByName("iznos")));
   const std::string issued = FormatStoredDate(q.FieldByName("datum"));
   const std::string mesto = text("mesto");
-  return {
+  std::vector<std::string> lines{
       q.FieldByName("hitno").AsInteger() != 0 ? RightField("X", 40) : "",
       "",
       RightField(text("rn_pl"), 74),
@@ -76,6 +77,10 @@ std::vector<std::string> OrderTextLines(const db::Query& q) {
       "",
       "",
   };
+  // A control character of a text would break the line or act on the
+  // printer: a space in its place keeps the columns.
+  for (std::string& line : lines) line = ascii::ControlsToSpaces(std::move(line));
+  return lines;
 }
 
 std::string TextFileBytes(const std::vector<std::string>& lines) {

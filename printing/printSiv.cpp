@@ -8,6 +8,7 @@
 #include "Display.h"
 #include "ListQueries.h"
 #include "Money.h"
+#include "os/AsciiText.h"
 #include "os/Files.h"
 #include "printer/RawPrinter.h"
 
@@ -89,7 +90,9 @@ std::string Assemble(const TLetterTables& tables, const std::vector<std::string>
   std::string job = MatrixSetupSequence(tables);
   for (const auto& line : lines) {
     job += '\n';
-    job += line;
+    // Only the job's own sequences, line feeds and form feed command the
+    // printer: a control byte pasted into a text prints as a space.
+    job += ascii::ControlsToSpaces(line);
   }
   job += '\f';
   return job;

@@ -55,7 +55,8 @@ std::string MapPrinterLetters(std::string_view text);
 // left margin, letter quality.
 std::string MatrixSetupSequence(const TLetterTables& tables);
 
-// The whole job bytes of each layout (set-up, lines, form feed).
+// The whole job bytes of each layout (set-up, lines, form feed). A control
+// byte (below 32, or 127) of the order's texts goes out as a space.
 std::string BuildMatrixLayoutA(const TNalogSivlek& job, const TLetterTables& tables);
 std::string BuildMatrixLayoutB(const TNalogSivlek& job, const TLetterTables& tables);
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small text rules shared by the whole program: trimming in the Pascal sense
-// (every character below code 33 at both ends), ASCII-only letter case and the
-// lines of a stored text.
+// (every character below code 33 at both ends), ASCII-only letter case,
+// control characters and the lines of a stored text.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +44,15 @@ inline int CompareIgnoringCase(std::string_view a, std::string_view b) {
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// Every control character (below 32, and 127) as a space, one byte for one,
+// so that a text the user pasted can never act as a printer command or break
+// a line, record or field of what it is written into, and keeps its width.
+inline std::string ControlsToSpaces(std::string s) {
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 32 || c == '\x7F') c = ' ';
+  return s;
 }
 
 // The lines of a text whose lines end at CR LF, LF or CR; a final line break

@@ -40,7 +40,38 @@ TEST(EnvelopeList, LinesOfPartyTexts) {
             "  Dva razmaka| adresa ||Beograd||0\r\n");
   EXPECT_EQ(BuildEnvelopeLine("Jedan red"), "Jedan red|||||0\r\n");
   EXPECT_EQ(BuildEnvelopeLine(""), "|||||0\r\n");
-  EXPECT_EQ(BuildEnvelopeLine("Ime|s crtom\nA\n21000 Novi Sad"), "Ime|s crtom|A|21000|Novi Sad||0\r\n");
+}
+
+// Control characters in a party text (a form feed, escape, vertical tab,
+// tab, DEL, a lone CR or LF inside the stored text's lines) and a "|" in a
+// name or place never split a record or shift its fields: each becomes a
+// space, one for one. Line breaks of the stored text still part its lines.
+TEST(EnvelopeList, ControlCharactersAndBarsStayInsideTheirFields) {
+  struct Case {
+    const char* party;
+    const char* line;
+  } cases[] = {
+      {"Firma\x0C" "d.o.o.\r\nBulevar\x1B@1\r\n11000\tBeograd\x7F\r\n",
+       "Firma d.o.o.|Bulevar @1|11000|Beograd||0\r\n"},
+      {"\x01Ime\x0B\r\n\x0C\r\n\t21000 Novi\x1FSad\t", " Ime | |21000|Novi Sad||0\r\n"},
+      {"Ime|s crtom\nA|B\n21000 Novi|Sad", "Ime s crtom|A B|21000|Novi Sad||0\r\n"},
+      {"Samo\x0C" "FF", "Samo FF|||||0\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BuildEnvelopeLine(c.party), c.line) << c.party;
+
+  // Whole file: one record per order whatever the texts hold.
+  testing_support::TempDir dir;
+  const std::string path = dir.file("baza.db");
+  testing_support::CreateDatabase(path);
+  testing_support::OpenDb db(path);
+  db.exec("INSERT INTO nalozi (id, platilac) VALUES (1, 'Prvi\x0C\r\nA\x0B" "dresa\r\n11000 Beograd\r\n'),"
+          " (2, 'Drugi|X\r\nUlica\x1B" "E 2\r\n21000\x7FNovi Sad')");
+  db::Query upit(db.tr);
+  const std::string file = dir.file("koverte.dat");
+  ExportEnvelopeAddresses(upit, {2, 1}, true, file);
+  EXPECT_EQ(os::ReadFile(file),
+            "Drugi X|Ulica E 2|21000|Novi Sad||0\r\n"
+            "Prvi |A dresa|11000|Beograd||0\r\n");
 }
 
 TEST(EnvelopeList, FileFollowsTheListOrderAndThePartyChosen) {

@@ -142,3 +142,66 @@ TEST_F(ExportDb, ListLongerThanASheetIsRefusedBeforeWriting) {
   EXPECT_EQ(ws.LastUsedRow(), 65535u);
   EXPECT_EQ(ws.DisplayText(65535, 0), "P65536");
 }
+
+// Control characters pasted into an order's texts (escape sequences, form
+// feed, tabs, a lone CR or LF in a one-line column) stay in their cells, as
+// Excel keeps them; the file reads back whole, every row, in both readers and
+// through the import.
+TEST_F(ExportDb, ControlCharactersInTextsKeepEveryRowReadable) {
+  std::string all;
+  for (int c = 1; c < 32; ++c)
+    if (c != '\r' && c != '\n') all += char(c);
+  all += '\x7F';
+  const std::string accounts = "'160-0000000123456-54',0,'','205-0000009876543-79'";
+  Insert("1,'Firma\x1B@A\x0C" "B\r\nUlica\x01\x0B" "5\r\n11000\tBeograd\x7F\r\n','Primalac\r\n\r\nNiš\r\n',0,"
+         "'Svr\x0Cha\r\n\r\n\r\n','RSD',1,0,''," + accounts + ",'Beo\r\ngrad'");
+  for (int i = 2; i <= 6; ++i)
+    Insert("1,'Red " + std::to_string(i) + (i == 4 ? all : std::string()) +
+           "\r\n\r\n\r\n','P\r\n\r\n\r\n',0,'S\r\n\r\n\r\n','RSD'," + std::to_string(i) + ",0,'" +
+           (i == 5 ? "12\x1B" "34" : "") + "'," + accounts + ",''");
+  db::Query q(db->tr);
+  q.SQL.Add("SELECT * FROM nalozi ORDER BY id");
+  q.Open();
+  const std::string file = dir.file("kontrolni.xls");
+  XlsExport::WriteOrdersXls(q, file);
+  q.Close();
+
+  const std::string xlrd = xls_check::DumpWithXlrd(file);
+  EXPECT_EQ(xls_check::DumpWithOurReader(file), xls_check::WithoutAlignment(xlrd));
+  auto cells = [](int r, const std::vector<std::pair<int, std::string>>& texts, int amount) {
+    const std::string n = std::to_string(r) + "\t";
+    std::string out;
+    for (const auto& [col, text] : texts) {
+      if (col == 9) out += n + "9\tn\t0.0\t3\n" + n + "10\tt\tRSD\t0\n" + n + "11\tn\t" +
+                           std::to_string(amount) + ".0\t3\n" + n +
+                           "12\tt\t160-0000000123456-54\t0\n" + n + "13\tn\t0.0\t0\n";
+      else if (col == 15) out += n + "15\tt\t205-0000009876543-79\t0\n" + n + "16\tn\t0.0\t0\n";
+      if (!text.empty()) out += n + std::to_string(col) + "\tt\t" + text + "\t0\n";
+    }
+    return out;
+  };
+  std::string expected =
+      std::string(kHeader) +
+      cells(1, {{0, "Firma\\x1B@A\\x0CB"}, {1, "Ulica\\x01\\x0B5"}, {2, "11000\\x09Beograd\\x7F"},
+                {3, "Svr\\x0Cha"}, {6, "Primalac"}, {8, "Niš"}, {9, ""}, {15, ""},
+                {18, "Beo\\x0D\\x0Agrad"}},
+            1);
+  for (int i = 2; i <= 6; ++i)
+    expected += cells(i, {{0, "Red " + std::to_string(i) + (i == 4 ? xls_check::Escaped(all) : "")},
+                          {3, "S"}, {6, "P"}, {9, ""}, {14, i == 5 ? "12\\x1B34" : ""}, {15, ""}},
+                      i);
+  EXPECT_EQ(xlrd, expected);
+  EXPECT_EQ(testing_support::ShellOutput("/usr/bin/python3 -c 'import sys, xlrd; s = xlrd.open_workbook("
+                                         "sys.argv[1]).sheet_by_index(0); print(s.nrows, s.ncols)' '" +
+                                         file + "'"),
+            "7 19\n");
+
+  // The import takes the same texts back.
+  EXPECT_EQ(ExcelImport::ImportOrdersFromExcel(db->conn, db->tr, file, 1, true, false), 6);
+  db::Query cmp(db->tr);
+  cmp.SQL.Add(
+      "SELECT count(*) AS n FROM nalozi a JOIN nalozi b ON b.id = a.id + 6 WHERE "
+      "a.platilac IS b.platilac AND a.opis IS b.opis AND a.poz_1 IS b.poz_1 AND a.mesto IS b.mesto");
+  cmp.Open();
+  EXPECT_EQ(cmp.FieldByName("n").AsInteger(), 6);
+}

@@ -182,6 +182,29 @@ TEST_F(PrintCommand, PlainTextOfFourOrdersGoesOnToASecondPage) {
   EXPECT_EQ(ShellOutput("pdftotext -f 1 -l 1 '" + pdf + "' -").find("Platilac 4"), std::string::npos);
 }
 
+// Control characters pasted into the texts never make "rorizer.txt" lose
+// its lines: 22 lines, each ended by CR LF, and no other control byte.
+TEST_F(PrintCommand, PlainTextFileKeepsItsLinesWhateverTheTextsHold) {
+  db->exec("INSERT INTO nalozi (id, id_vrste, platilac, opis, mesto, poz_1) VALUES (4, 3, "
+           "'Firma\x0C\x1B@\r\nUlica\t1\x01\r\nMesto\x7F', 'Svrha\x0B', 'Beo\rgrad', '12\n34')");
+  s.kind = 2;
+  s.printerType = 1;
+  Print(1, {4});
+  const std::string txt = os::ReadFile(prog.file("rorizer.txt"));
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t at; (at = txt.find("\r\n", start)) != std::string::npos; start = at + 2)
+    lines.push_back(txt.substr(start, at - start));
+  EXPECT_EQ(start, txt.size());
+  ASSERT_EQ(lines.size(), 22u);
+  for (const std::string& line : lines)
+    for (const char c : line) EXPECT_FALSE(static_cast<unsigned char>(c) < 32 || c == '\x7F') << line;
+  EXPECT_EQ(lines[4], "Firma  @" + std::string(30, ' '));
+  EXPECT_EQ(lines[5].substr(0, 38), "Ulica 1 , Mesto " + std::string(22, ' '));
+  EXPECT_EQ(lines[5].substr(38 + 9), std::string(25, ' ') + "12 34");
+  EXPECT_EQ(lines[19], std::string(78 - 10, ' ') + "Beo grad, ");
+}
+
 // A copies count outside 1..999 on each path: a warning, nothing printed,
 // no "rorizer.txt", no status.
 TEST_F(PrintCommand, CopiesOutsideTheRangePrintNothing) {

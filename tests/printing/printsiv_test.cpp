@@ -208,6 +208,63 @@ TEST_F(PrintSivTest, LayoutBPrintsNoUrgentMarkAndCodeZero) {
   EXPECT_EQ(job.find('X'), std::string::npos);
 }
 
+// Only the job's own commands are control bytes: ESC @, a form feed, a
+// vertical tab, SOH, DEL, a tab, or a CR or LF inside a one-line column of
+// the order print as spaces, one for one, so the columns stay; the stored
+// texts' own line breaks still part their lines. Sent and saved as built.
+TEST_F(PrintSivTest, ControlBytesOfTheTextsPrintAsSpaces) {
+  order.Set({
+      {"platilac", Value::Text("Žarko\x1B@ Ćosić\x0C\r\nŠabačka\x0B" "5\x01\r\n11000\tBeograd\x7F\r\n")},
+      {"opis", Value::Text("Uplata\x0E po\x1B" "E računu\rbr. 15/2026\nnovembar\x1B\x0C\r\n")},
+      {"primalac", Value::Text("Čistoća\x12 d.o.o.\r\nBulevar 1\r\n21000 Novi Sad\r\n")},
+      {"rn_pl", Value::Text("160-\x0C" "0000000123456-12")},
+      {"poz_2", Value::Text("51\t1234567\r\n")},
+      {"mesto", Value::Text("Beo\r\ngrad")},
+  });
+  const std::string expected =
+      kLatinSetup +
+      "\n\xBD" "arko @ \x8Fosi\x86 " +
+      "\n\xE6" "aba\x9F" "ka 5 " + Sp(31) + " 221   " + " RSD       " + " " + Sp(5) + "= 1.234,50" +
+      "\n11000 Beograd " +
+      "\n" +
+      "\n" + Sp(50) + "160- 0000000123456-12" +
+      "\nUplata  po E ra\x9Funu" +
+      "\nbr. 15/2026" +
+      "\nnovembar  " + Sp(33) + Sp(7) +
+      "\n" +
+      "\n" +
+      "\n\xAC" "isto\x86" "a  d.o.o." + Sp(35) + "123-0000000001234-76" +
+      "\nBulevar 1" +
+      "\n21000 Novi Sad" +
+      "\n" + Sp(43) + "97" + Sp(8) + "51 1234567  " +
+      "\n" +
+      "\n" +
+      "\n" + Sp(16) + " Beo  grad" + "," + "15.12.26." + Sp(6) + "16.12.26." + Sp(15) + "X" +
+      "\f";
+  const TNalogSivlek job = Job();
+  EXPECT_EQ(Hex(printSiv::BuildMatrixLayoutA(job, {})), Hex(expected));
+
+  // Layout B: the same texts; only its own line feeds and form feed.
+  const std::string b = printSiv::BuildMatrixLayoutB(job, {});
+  const std::string bodyB = b.substr(kLatinSetup.size());
+  std::string controls;
+  for (const char c : bodyB)
+    if (static_cast<unsigned char>(c) < 32 || c == '\x7F') controls += c;
+  EXPECT_EQ(controls, std::string(19, '\n') + "\f");
+  const auto lines = JobLines(b, kLatinSetup);
+  ASSERT_EQ(lines.size(), 19u);
+  EXPECT_EQ(lines[3].substr(0, 40), "\xE6" "aba\x9F" "ka 5 , 11000 Beograd " + Sp(14));
+  EXPECT_EQ(lines[18], Sp(51) + "Beo  grad," + "15.12.26.");
+
+  // What reaches the printer and "rorizer.txt" is that job, byte for byte.
+  const std::string lastPrint = Installed() + "rorizer.txt";
+  auto log = printing_test::InstallRecordingPrinter({"Laser", "Matricni"});
+  printSiv::PrintMatrixLayoutA(job, {});
+  EXPECT_EQ(Hex(log->data), Hex(expected));
+  EXPECT_EQ(os::ReadFile(lastPrint), expected + "\r\n");
+  printer::SetPrinterBackend(nullptr);
+}
+
 TEST(PrintSivLetters, TableCodes) {
   struct Case {
     std::string text, hex;

@@ -92,4 +92,38 @@ TEST_F(TextLines, EdgeCases) {
   }
 }
 
+// Control characters of the texts (CR, LF inside a one-line column, TAB,
+// FF, ESC, SOH, DEL) print as spaces, one for one, so the fields keep their
+// columns and "rorizer.txt" has exactly its 22 lines; the stored three-line
+// texts still part at their own line breaks.
+TEST_F(TextLines, ControlCharactersPrintAsSpaces) {
+  OrderDb o;
+  o.Set({{"platilac", Value::Text("Firma\x1B@\x0C\r\nUlica\t2\r\n21000 Novi\x01Sad\r\n")},
+         {"primalac", Value::Text("Primalac\x7F\rBulevar\x0B 1\n11000 Beograd")},
+         {"opis", Value::Text("Svrha\x0C" "1\r\n\r\nkraj\x1B")},
+         {"iznos", Value::Real(1)},
+         {"poz_1", Value::Text("51\r\n12")},
+         {"rn_pr", Value::Text("123\x0C" "4")},
+         {"mesto", Value::Text("Beo\ngrad\r")}});
+  const auto lines = textprint::OrderTextLines(o.Row());
+  ASSERT_EQ(lines.size(), 22u);
+  const std::pair<size_t, std::string> expected[] = {
+      {5, "Firma @ " + Sp(30)},
+      {6, "Ulica 2, 21000 Novi Sad" + Sp(15) + Sp(9) + Sp(24) + "51  12"},
+      {10, "Svrha 1" + Sp(31)},
+      {11, Sp(38)},
+      {12, "kraj " + Sp(33) + Sp(31) + "123 4"},
+      {15, "Primalac " + Sp(29) + Sp(9) + Sp(30)},
+      {16, "Bulevar  1, 11000 Beograd" + Sp(13)},
+      {20, Sp(78 - 11) + "Beo grad , "},
+  };
+  for (const auto& [line, text] : expected) EXPECT_EQ(lines[line - 1], text) << "line " << line;
+  std::string controls;
+  for (const char c : textprint::TextFileBytes(lines))
+    if (static_cast<unsigned char>(c) < 32 || c == '\x7F') controls += c;
+  std::string crlf22;
+  for (int i = 0; i < 22; ++i) crlf22 += "\r\n";
+  EXPECT_EQ(controls, crlf22);
+}
+
 }  // namespace

@@ -52,6 +52,22 @@ inline std::string WithoutAlignment(const std::string& dump) {
   return out;
 }
 
+// A text as the dumps write it: control characters as \xHH.
+inline std::string Escaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 32 && u != 127) {
+      out += c;
+      continue;
+    }
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\x%02X", u);
+    out += buf;
+  }
+  return out;
+}
+
 // The first sheet through our reader: the sheet names joined by "|", then
 // row, column, t or n and the value of every cell.
 inline std::string DumpWithOurReader(const std::string& file) {
@@ -64,7 +80,7 @@ inline std::string DumpWithOurReader(const std::string& file) {
     const uint32_t row = uint32_t(c.key >> 16), col = uint32_t(c.key & 0xFFFF);
     out += std::to_string(row) + "\t" + std::to_string(col) + "\t";
     if (ws.IsNumber(row, col)) out += "n\t" + PyRepr(ws.NumberValue(row, col)) + "\n";
-    else out += "t\t" + ws.DisplayText(row, col) + "\n";
+    else out += "t\t" + Escaped(ws.DisplayText(row, col)) + "\n";
   }
   return out;
 }
