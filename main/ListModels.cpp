@@ -52,6 +52,18 @@ std::vector<char> RowTableModel::SelectedMask(const QItemSelectionModel* selecti
   return mask;
 }
 
+void RowTableModel::MovePersistentRows(const std::vector<int>& newRowOf) {
+  const QModelIndexList from = persistentIndexList();
+  QModelIndexList to;
+  to.reserve(from.size());
+  for (const QModelIndex& i : from) {
+    const auto old = static_cast<size_t>(i.row());
+    const int row = old < newRowOf.size() ? newRowOf[old] : -1;
+    to.push_back(row < 0 ? QModelIndex() : index(row, i.column()));
+  }
+  changePersistentIndexList(from, to);
+}
+
 // ---------------------------------------------------------------- orders
 
 namespace {
@@ -140,8 +152,6 @@ void OrdersModel::AppendRow(TNalozi row) {
   AppendTo(rows_, std::move(row));
 }
 
-void OrdersModel::RemoveRows(std::vector<int> rows) { RemoveFrom(rows_, std::move(rows)); }
-
 int OrdersModel::RowOfId(int64_t id) const {
   for (size_t i = 0; i < rows_.size(); ++i)
     if (rows_[i].id == id) return static_cast<int>(i);
@@ -223,12 +233,7 @@ void OrdersModel::SortByColumn(int column, bool descending) {
       std::swap(target[i], target[j]);
     }
   }
-  const QModelIndexList from = persistentIndexList();
-  QModelIndexList to;
-  to.reserve(from.size());
-  for (const QModelIndex& i : from)
-    to.push_back(index(newRowOf[static_cast<size_t>(i.row())], i.column()));
-  changePersistentIndexList(from, to);
+  MovePersistentRows(newRowOf);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 
@@ -39,11 +40,53 @@ TRegisterListView::TRegisterListView(const char* name, RowTableModel* model, con
   }
   // A reload shows the list from its first row.
   connect(model, &QAbstractItemModel::modelReset, this, &QAbstractItemView::scrollToTop);
+  connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
+    const QModelIndex current = currentIndex();
+    currentRowBefore_ = current.isValid() ? current.row() : -1;
+    currentColumnBefore_ = current.isValid() ? current.column() : 0;
+    topRowBefore_ = rowAt(0);
+    const int bottom = rowAt(viewport()->height() - 1);
+    currentShownBefore_ = currentRowBefore_ >= topRowBefore_ &&
+                          (bottom < 0 || currentRowBefore_ <= bottom) && topRowBefore_ >= 0;
+  });
+  connect(model, &RowTableModel::RowsRemovedTogether, this, &TRegisterListView::KeepPlaceAfterRemoval);
   // The selection keeps its colours when the list loses the focus.
   QPalette p = palette();
   p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
   p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
   setPalette(p);
+}
+
+void TRegisterListView::KeepPlaceAfterRemoval(const std::vector<int>& newRowOf) {
+  const int n = static_cast<int>(newRowOf.size());
+  const auto kept = [&](int old) { return old >= 0 && old < n && newRowOf[static_cast<size_t>(old)] >= 0; };
+  // The nearest remaining row from old, looking first one way, then the other.
+  const auto nearest = [&](int old, bool upFirst) {
+    const int first = upFirst ? -1 : 1;
+    for (const int step : {first, -first})
+      for (int r = old; r >= 0 && r < n; r += step)
+        if (kept(r)) return newRowOf[static_cast<size_t>(r)];
+    return -1;
+  };
+  // A removed focused row hands the focus on, as a removal of its range would;
+  // the top row is set afterwards, so that the list does not jump to it.
+  if (currentRowBefore_ >= 0 && !kept(currentRowBefore_)) {
+    const int row = nearest(currentRowBefore_, true);
+    if (row >= 0)
+      selectionModel()->setCurrentIndex(model()->index(row, currentColumnBefore_), QItemSelectionModel::NoUpdate);
+  }
+  updateGeometries();
+  if (topRowBefore_ >= 0) {
+    const int top = nearest(topRowBefore_, false);
+    if (top >= 0) {
+      const int visual = verticalHeader()->visualIndex(top);
+      verticalScrollBar()->setValue(verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                                        ? visual
+                                        : verticalHeader()->sectionPosition(top));
+    }
+  }
+  // A focused row that was on the screen stays there.
+  if (currentShownBefore_ && currentIndex().isValid()) scrollTo(currentIndex());
 }
 
 void TRegisterListView::keyPressEvent(QKeyEvent* e) {

@@ -2,6 +2,9 @@
 // The list view of a register tab: whole rows, read only, uniform row
 // heights, the selection still shown without the focus. The tab hooks its
 // handlers onto the keys and mouse buttons.
+//
+// When rows leave, the focus goes to the nearest remaining row above and the
+// first remaining row that was at the top stays at the top.
 #include <QTableView>
 #include <functional>
 #include <vector>
@@ -33,5 +36,11 @@ class TRegisterListView : public QTableView {
   void mouseDoubleClickEvent(QMouseEvent* e) override;
 
  private:
+  void KeepPlaceAfterRemoval(const std::vector<int>& newRowOf);
+
   RowTableModel* rows_;
+  // Taken when a layout change begins: the focused row and column, the row
+  // at the top and whether the focused row was on the screen.
+  int currentRowBefore_ = -1, currentColumnBefore_ = 0, topRowBefore_ = -1;
+  bool currentShownBefore_ = false;
 };
