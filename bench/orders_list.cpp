@@ -1,7 +1,7 @@
 // The orders list with 100,000 orders: the load beside plain stepping of the
 // same statement, select all with the totals line, the sort by PLATILAC, the
-// totals of a selection of every second row and the removal of every second
-// row beside a reload of the same list.
+// totals of a selection of every second row, the removal of every second row
+// beside a reload of the same list, and the fitting of the IZNOS column.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <malloc.h>
@@ -22,6 +22,7 @@
 #include <string>
 
 #include "OrdersTab.h"
+#include "RegisterListView.h"
 #include "RunApplication.h"
 #include "SilentDialogs.h"
 #include "ListQueries.h"
@@ -233,6 +234,19 @@ void BM_RemoveEveryOtherRow(benchmark::State& state) {
   state.counters["reload_ms"] = reloadMs;
 }
 BENCHMARK(BM_RemoveEveryOtherRow)->Arg(16000)->Arg(kOrders)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// IZNOS widened to the widest listed amount, as after every load and change.
+void BM_FitAmountColumn(benchmark::State& state) {
+  Load();
+  auto* v = static_cast<TRegisterListView*>(Orders().List());
+  for (auto _ : state) {
+    v->setColumnWidth(kColIznos, 80);
+    v->FitColumnsToRows();
+  }
+  state.counters["rows"] = Orders().Model()->Count();
+  state.counters["width"] = v->columnWidth(kColIznos);
+}
+BENCHMARK(BM_FitAmountColumn)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 }  // namespace
 

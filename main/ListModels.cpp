@@ -52,6 +52,8 @@ std::vector<char> RowTableModel::SelectedMask(const QItemSelectionModel* selecti
   return mask;
 }
 
+std::vector<std::string> RowTableModel::WidestTexts(int) const { return {}; }
+
 void RowTableModel::MovePersistentRows(const std::vector<int>& newRowOf) {
   const QModelIndexList from = persistentIndexList();
   QModelIndexList to;
@@ -150,6 +152,15 @@ void OrdersModel::RowsChanged(int first, int last) {
 void OrdersModel::AppendRow(TNalozi row) {
   if (row.broj == 0) row.broj = Count() + 1;
   AppendTo(rows_, std::move(row));
+}
+
+std::vector<std::string> OrdersModel::WidestTexts(int column) const {
+  if (column != kColIznos || rows_.empty()) return {};
+  // The text grows with the amount's size: the widest is the largest amount's
+  // or, with its minus, the smallest's.
+  const auto [low, high] = std::minmax_element(rows_.begin(), rows_.end(),
+                                               [](const TNalozi& a, const TNalozi& b) { return a.iznos < b.iznos; });
+  return {FormatAmount(high->iznos), FormatAmount(low->iznos)};
 }
 
 int OrdersModel::RowOfId(int64_t id) const {

@@ -48,6 +48,10 @@ class RowTableModel : public QAbstractTableModel {
   // selection's ranges (never asking row by row).
   std::vector<char> SelectedMask(const QItemSelectionModel* selection) const;
 
+  // The texts of a column's widest cells, for a column that is widened to
+  // show every listed cell whole; none for a column of fixed width.
+  virtual std::vector<std::string> WidestTexts(int column) const;
+
  signals:
   // After rows left in one pass (inside the layout change): newRowOf[row] is
   // where a row of before went, -1 for a removed one.
@@ -147,6 +151,8 @@ class OrdersModel : public RowTableModel {
   void AppendRow(TNalozi row);
   // Removes the given rows (any order, duplicates allowed) in one pass.
   void RemoveRows(const std::vector<int>& rows) { RemoveFrom(rows_, rows); }
+  // The largest and the smallest amount as shown (IZNOS).
+  std::vector<std::string> WidestTexts(int column) const override;
   int RowOfId(int64_t id) const;  // -1 when not listed
 
   // Replaces every row by what the statement gives, numbering them from 1.

@@ -30,16 +30,19 @@ TRegisterListView::TRegisterListView(const char* name, RowTableModel* model, con
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   const auto& columns = model->Columns();
-  // What the style leaves on each side of a cell's text.
-  const int textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
   for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
     const ListColumn& col = columns[static_cast<size_t>(c)];
     int width = col.width;
-    if (col.widest) width = std::max(width, fontMetrics().horizontalAdvance(QString::fromUtf8(col.widest)) + 2 * textMargin);
+    if (col.widest) width = std::max(width, WidthForText(QString::fromUtf8(col.widest)));
     if (width > 0) setColumnWidth(c, width);
   }
   // A reload shows the list from its first row.
   connect(model, &QAbstractItemModel::modelReset, this, &QAbstractItemView::scrollToTop);
+  // After every load and every change of the rows.
+  connect(model, &QAbstractItemModel::modelReset, this, &TRegisterListView::FitColumnsToRows);
+  connect(model, &QAbstractItemModel::rowsInserted, this, &TRegisterListView::FitColumnsToRows);
+  connect(model, &QAbstractItemModel::dataChanged, this, &TRegisterListView::FitColumnsToRows);
+  connect(model, &RowTableModel::RowsRemovedTogether, this, &TRegisterListView::FitColumnsToRows);
   connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
     const QModelIndex current = currentIndex();
     currentRowBefore_ = current.isValid() ? current.row() : -1;
@@ -55,6 +58,31 @@ TRegisterListView::TRegisterListView(const char* name, RowTableModel* model, con
   p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
   p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
   setPalette(p);
+}
+
+int TRegisterListView::WidthForText(const QString& text) const {
+  // What the style leaves on each side of a cell's text, and the grid line.
+  const int textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  return fontMetrics().horizontalAdvance(text) + 2 * textMargin + (showGrid() ? 1 : 0);
+}
+
+void TRegisterListView::FitColumnsToRows() {
+  const QFontMetrics fm = fontMetrics();
+  // Every digit as the font's widest, so that a text of as many digits shows
+  // whole whatever its digits are.
+  QChar widestDigit = QLatin1Char('0');
+  for (char d = '1'; d <= '9'; ++d)
+    if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(widestDigit)) widestDigit = QLatin1Char(d);
+  for (int c = 0; c < rows_->columnCount(); ++c) {
+    int needed = 0;
+    for (const std::string& text : rows_->WidestTexts(c)) {
+      QString shown = QString::fromStdString(text);
+      for (QChar& ch : shown)
+        if (ch.isDigit()) ch = widestDigit;
+      needed = std::max(needed, WidthForText(shown));
+    }
+    if (columnWidth(c) < needed) setColumnWidth(c, needed);
+  }
 }
 
 void TRegisterListView::KeepPlaceAfterRemoval(const std::vector<int>& newRowOf) {

@@ -3,6 +3,8 @@
 // heights, the selection still shown without the focus. The tab hooks its
 // handlers onto the keys and mouse buttons.
 //
+// Columns whose model names their widest texts are widened after every load
+// and change so that each cell shows whole (the user may narrow them again).
 // When rows leave, the focus goes to the nearest remaining row above and the
 // first remaining row that was at the top stays at the top.
 #include <QTableView>
@@ -28,6 +30,11 @@ class TRegisterListView : public QTableView {
   std::function<bool(int key, Qt::KeyboardModifiers modifiers)> onKeyDown;
   // Run after the view has handled the event.
   std::function<void()> onKeyUp, onMouseUp, onDoubleClick;
+
+  // What a column needs to show the text whole in the list's font.
+  int WidthForText(const QString& text) const;
+  // Widens each column that is narrower than its widest listed cell needs.
+  void FitColumnsToRows();
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

@@ -224,4 +224,18 @@ TEST(OrdersModelTest, RemovesScatteredRowsInOnePass) {
   EXPECT_FALSE(staying.isValid());
 }
 
+// The widest texts of IZNOS are those of the largest and the smallest amount.
+TEST(OrdersModelTest, WidestAmountTexts) {
+  SetNumberSeparators({".", ","});
+  OrdersModel model;
+  EXPECT_TRUE(model.WidestTexts(kColIznos).empty());
+  for (const int64_t cents : std::initializer_list<int64_t>{100000000, 2500000000, 5, kMaxOrderCents, 99999999})
+    model.AppendRow(MakeOrderRow(cents, CentsToCurrency(cents), "RSD", 0, "", "", 0, std::nullopt));
+  EXPECT_EQ(model.WidestTexts(kColIznos), (std::vector<std::string>{"999.999.999.999,99", "0,05"}));
+  model.AppendRow(MakeOrderRow(7, CentsToCurrency(-123456), "RSD", 0, "", "", 0, std::nullopt));
+  EXPECT_EQ(model.WidestTexts(kColIznos), (std::vector<std::string>{"999.999.999.999,99", "-1.234,56"}));
+  EXPECT_TRUE(model.WidestTexts(kColPlatilac).empty());
+  ResetNumberSeparators();
+}
+
 }  // namespace

@@ -552,6 +552,64 @@ TEST_F(Lists, EveryRowSelectedWithTheMouseLeavesTogether) {
   EXPECT_EQ(v->model()->rowCount(), 1);
 }
 
+// IZNOS shows every listed amount whole, the largest an order may have
+// included, after every load and change; the user may narrow it by hand.
+TEST_F(Lists, AmountsShowWholeInTheirColumn) {
+  addOrder({.iznos = 100});
+  TPocetna& w = start();
+  w.resize(840, 600);
+  QApplication::processEvents();
+  QTableView* v = orders();
+  const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
+  // Each amount shows as the style draws it: elided when the column is short of it.
+  const auto allWhole = [&] {
+    const int room = v->columnWidth(kColIznos) - 2 * margin;
+    for (int r = 0; r < v->model()->rowCount(); ++r) {
+      const QString text = v->model()->index(r, kColIznos).data().toString();
+      if (v->fontMetrics().elidedText(text, Qt::ElideRight, room) != text) {
+        ADD_FAILURE() << text.toStdString() << " cut at " << v->columnWidth(kColIznos);
+        return false;
+      }
+    }
+    // What Qt itself takes for the visible cells (public on the base view).
+    return v->columnWidth(kColIznos) >= static_cast<QAbstractItemView*>(v)->sizeHintForColumn(kColIznos);
+  };
+  EXPECT_EQ(v->columnWidth(kColIznos), 80);  // small amounts: the column's own width
+  EXPECT_TRUE(allWhole());
+
+  addOrder({.iznos = 1000000});
+  addOrder({.iznos = 25000000});
+  addOrder({.iznos = 999999999999.99});
+  commit();
+  w.SpeedButton4Click();
+  QApplication::processEvents();
+  EXPECT_EQ(column(v, kColIznos),
+            (std::vector<std::string>{"100,00", "1.000.000,00", "25.000.000,00", "999.999.999.999,99"}));
+  EXPECT_TRUE(allWhole());
+  const int fitted = v->columnWidth(kColIznos);
+  EXPECT_GE(fitted, v->fontMetrics().horizontalAdvance("999.999.999.999,99") + 2 * margin);
+
+  // Narrowed by hand, it stays so until the rows change.
+  v->horizontalHeader()->resizeSection(kColIznos, 60);
+  QApplication::processEvents();
+  EXPECT_EQ(v->columnWidth(kColIznos), 60);
+  OrdersModel& m = *w.Orders()->Model();
+  m.MutableRow(0).iznos = Money::FromUnits(50000);
+  m.RowChanged(0);
+  EXPECT_EQ(v->columnWidth(kColIznos), fitted);
+  v->horizontalHeader()->resizeSection(kColIznos, 60);
+  m.AppendRow(MakeOrderRow(99, Money::FromUnits(10000), "RSD", 0, "A", "B", 0, std::nullopt));
+  EXPECT_EQ(v->columnWidth(kColIznos), fitted);
+  v->horizontalHeader()->resizeSection(kColIznos, 60);
+  w.SpeedButton4Click();
+  EXPECT_EQ(v->columnWidth(kColIznos), fitted);
+  EXPECT_TRUE(allWhole());
+  // Widened by hand, it keeps its width.
+  v->horizontalHeader()->resizeSection(kColIznos, 300);
+  w.SpeedButton4Click();
+  EXPECT_EQ(v->columnWidth(kColIznos), 300);
+}
+
 TEST_F(Lists, KindsThatFailToLoadLeaveTheFilterWorking) {
   addOrder({});
   TPocetna& w = start();
