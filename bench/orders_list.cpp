@@ -1,6 +1,7 @@
 // The orders list with 100,000 orders: the load beside plain stepping of the
-// same statement, select all with the totals line, the sort by PLATILAC and
-// the totals of a selection of every second row.
+// same statement, select all with the totals line, the sort by PLATILAC, the
+// totals of a selection of every second row, the removal of every second row
+// beside a reload of the same list, and the fitting of the IZNOS column.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <malloc.h>
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <chrono>
@@ -20,6 +22,7 @@
 #include <string>
 
 #include "OrdersTab.h"
+#include "RegisterListView.h"
 #include "RunApplication.h"
 #include "SilentDialogs.h"
 #include "ListQueries.h"
@@ -197,6 +200,53 @@ void BM_TotalsOfEverySecondRow(benchmark::State& state) {
   state.counters["ranges"] = static_cast<double>(every.size());
 }
 BENCHMARK(BM_TotalsOfEverySecondRow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Every second row selected and taken out as the soft delete, the status
+// changes and the print take them (with the totals line and a repaint),
+// beside one reload of the same list. The argument caps the list (Limit).
+void BM_RemoveEveryOtherRow(benchmark::State& state) {
+  TPocetna& w = *TheProgram().pocetna;
+  w.Limit->setValue(static_cast<int>(state.range(0)));
+  double reloadMs = 0;
+  int listed = 0, left = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    Load();
+    reloadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    QTableView* v = Orders().List();
+    listed = Orders().Model()->Count();
+    QItemSelection every;
+    const int last = Orders().Model()->columnCount() - 1;
+    for (int r = 0; r < listed; r += 2) every.select(v->model()->index(r, 0), v->model()->index(r, last));
+    v->selectionModel()->select(every, QItemSelectionModel::ClearAndSelect);
+    v->selectionModel()->setCurrentIndex(v->model()->index(listed / 2, 0), QItemSelectionModel::NoUpdate);
+    QApplication::processEvents();
+    state.ResumeTiming();
+    Orders().Model()->RemoveRows(Orders().SelectedRows());
+    QApplication::processEvents();
+    v->viewport()->repaint();
+    left = Orders().Model()->Count();
+  }
+  w.Limit->setValue(-1);
+  state.counters["rows"] = listed;
+  state.counters["left"] = left;
+  state.counters["reload_ms"] = reloadMs;
+}
+BENCHMARK(BM_RemoveEveryOtherRow)->Arg(16000)->Arg(kOrders)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// IZNOS widened to the widest listed amount, as after every load and change.
+void BM_FitAmountColumn(benchmark::State& state) {
+  Load();
+  auto* v = static_cast<TRegisterListView*>(Orders().List());
+  for (auto _ : state) {
+    v->setColumnWidth(kColIznos, 80);
+    v->FitColumnsToRows();
+  }
+  state.counters["rows"] = Orders().Model()->Count();
+  state.counters["width"] = v->columnWidth(kColIznos);
+}
+BENCHMARK(BM_FitAmountColumn)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 }  // namespace
 

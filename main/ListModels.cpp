@@ -52,6 +52,20 @@ std::vector<char> RowTableModel::SelectedMask(const QItemSelectionModel* selecti
   return mask;
 }
 
+std::vector<std::string> RowTableModel::WidestTexts(int) const { return {}; }
+
+void RowTableModel::MovePersistentRows(const std::vector<int>& newRowOf) {
+  const QModelIndexList from = persistentIndexList();
+  QModelIndexList to;
+  to.reserve(from.size());
+  for (const QModelIndex& i : from) {
+    const auto old = static_cast<size_t>(i.row());
+    const int row = old < newRowOf.size() ? newRowOf[old] : -1;
+    to.push_back(row < 0 ? QModelIndex() : index(row, i.column()));
+  }
+  changePersistentIndexList(from, to);
+}
+
 // ---------------------------------------------------------------- orders
 
 namespace {
@@ -140,7 +154,14 @@ void OrdersModel::AppendRow(TNalozi row) {
   AppendTo(rows_, std::move(row));
 }
 
-void OrdersModel::RemoveRows(std::vector<int> rows) { RemoveFrom(rows_, std::move(rows)); }
+std::vector<std::string> OrdersModel::WidestTexts(int column) const {
+  if (column != kColIznos || rows_.empty()) return {};
+  // The text grows with the amount's size: the widest is the largest amount's
+  // or, with its minus, the smallest's.
+  const auto [low, high] = std::minmax_element(rows_.begin(), rows_.end(),
+                                               [](const TNalozi& a, const TNalozi& b) { return a.iznos < b.iznos; });
+  return {FormatAmount(high->iznos), FormatAmount(low->iznos)};
+}
 
 int OrdersModel::RowOfId(int64_t id) const {
   for (size_t i = 0; i < rows_.size(); ++i)
@@ -223,12 +244,7 @@ void OrdersModel::SortByColumn(int column, bool descending) {
       std::swap(target[i], target[j]);
     }
   }
-  const QModelIndexList from = persistentIndexList();
-  QModelIndexList to;
-  to.reserve(from.size());
-  for (const QModelIndex& i : from)
-    to.push_back(index(newRowOf[static_cast<size_t>(i.row())], i.column()));
-  changePersistentIndexList(from, to);
+  MovePersistentRows(newRowOf);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

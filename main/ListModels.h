@@ -3,9 +3,9 @@
 // plain rules behind the orders list: row texts, the comparison of the
 // header-click sort and the totals line.
 //
-// A load is one bulk fill (one model reset). Sorting reorders the rows inside
-// layoutAboutToBeChanged/layoutChanged and moves the persistent indexes, so
-// selection and focus stay on their rows.
+// A load is one bulk fill (one model reset). Sorting and the removal of rows
+// reorder the rows inside layoutAboutToBeChanged/layoutChanged and move the
+// persistent indexes, so selection and focus stay on their rows.
 #include <QAbstractTableModel>
 #include <algorithm>
 #include <functional>
@@ -30,6 +30,7 @@ struct ListColumn {
 
 // A read-only table whose cells are texts of typed rows.
 class RowTableModel : public QAbstractTableModel {
+  Q_OBJECT
  public:
   RowTableModel(std::vector<ListColumn> columns, QObject* parent);
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -47,6 +48,15 @@ class RowTableModel : public QAbstractTableModel {
   // selection's ranges (never asking row by row).
   std::vector<char> SelectedMask(const QItemSelectionModel* selection) const;
 
+  // The texts of a column's widest cells, for a column that is widened to
+  // show every listed cell whole; none for a column of fixed width.
+  virtual std::vector<std::string> WidestTexts(int column) const;
+
+ signals:
+  // After rows left in one pass (inside the layout change): newRowOf[row] is
+  // where a row of before went, -1 for a removed one.
+  void RowsRemovedTogether(const std::vector<int>& newRowOf);
+
  protected:
   // One reset around a whole fill: the rows are replaced, the view drawn once,
   // also when the fill stops with an error half-way.
@@ -62,7 +72,7 @@ class RowTableModel : public QAbstractTableModel {
   };
 
   // Appends, rewrites and removes rows of a model's row vector, telling the
-  // views; removal goes from the last row to the first, in blocks.
+  // views.
   template <class Row>
   void AppendTo(std::vector<Row>& data, Row row) {
     const int n = static_cast<int>(data.size());
@@ -75,22 +85,37 @@ class RowTableModel : public QAbstractTableModel {
     data.at(static_cast<size_t>(row)) = std::move(value);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
   }
+  // All the rows leave in one pass, however scattered: one layout change in
+  // which the others close up and keep their selection (a removal per range
+  // would move the rest of the rows and the selection once per range).
   template <class Row>
-  void RemoveFrom(std::vector<Row>& data, std::vector<int> rows) {
-    std::sort(rows.begin(), rows.end(), std::greater<>());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    size_t i = 0;
-    while (i < rows.size()) {
-      const int last = rows[i];
-      int first = last;
-      while (i + 1 < rows.size() && rows[i + 1] == first - 1) first = rows[++i];
-      ++i;
-      if (first < 0 || last >= static_cast<int>(data.size())) continue;
-      beginRemoveRows({}, first, last);
-      data.erase(data.begin() + first, data.begin() + last + 1);
-      endRemoveRows();
+  void RemoveFrom(std::vector<Row>& data, const std::vector<int>& rows) {
+    const size_t n = data.size();
+    std::vector<int> newRowOf(n, 0);
+    bool any = false;
+    for (const int r : rows)
+      if (r >= 0 && static_cast<size_t>(r) < n) {
+        newRowOf[static_cast<size_t>(r)] = -1;
+        any = true;
+      }
+    if (!any) return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (newRowOf[i] < 0) continue;
+      newRowOf[i] = static_cast<int>(kept);
+      if (kept != i) data[kept] = std::move(data[i]);
+      ++kept;
     }
+    data.erase(data.begin() + static_cast<std::ptrdiff_t>(kept), data.end());
+    MovePersistentRows(newRowOf);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    emit RowsRemovedTogether(newRowOf);
   }
+
+  // Inside a layout change: every persistent index follows its row to
+  // newRowOf[row]; one whose row is -1 becomes invalid.
+  void MovePersistentRows(const std::vector<int>& newRowOf);
 
  private:
   std::vector<ListColumn> columns_;
@@ -124,8 +149,10 @@ class OrdersModel : public RowTableModel {
   void RowChanged(int row);
   void RowsChanged(int first, int last);  // one notice for a block of changed rows
   void AppendRow(TNalozi row);
-  // Removes the given rows (any order, duplicates allowed) from the last to the first.
-  void RemoveRows(std::vector<int> rows);
+  // Removes the given rows (any order, duplicates allowed) in one pass.
+  void RemoveRows(const std::vector<int>& rows) { RemoveFrom(rows_, rows); }
+  // The largest and the smallest amount as shown (IZNOS).
+  std::vector<std::string> WidestTexts(int column) const override;
   int RowOfId(int64_t id) const;  // -1 when not listed
 
   // Replaces every row by what the statement gives, numbering them from 1.
@@ -155,7 +182,7 @@ class ClientsModel : public RowTableModel {
   void Load(db::Query& query);
   void AppendRow(ClientRow row) { AppendTo(rows_, std::move(row)); }
   void SetRow(int row, ClientRow value) { RewriteIn(rows_, row, std::move(value)); }
-  void RemoveRows(std::vector<int> rows) { RemoveFrom(rows_, std::move(rows)); }
+  void RemoveRows(const std::vector<int>& rows) { RemoveFrom(rows_, rows); }
 
  private:
   std::vector<ClientRow> rows_;
@@ -178,7 +205,7 @@ class PaymentCodesModel : public RowTableModel {
   void Load(db::Query& query);
   void AppendRow(PaymentCodeRow row) { AppendTo(rows_, std::move(row)); }
   void SetRow(int row, PaymentCodeRow value) { RewriteIn(rows_, row, std::move(value)); }
-  void RemoveRows(std::vector<int> rows) { RemoveFrom(rows_, std::move(rows)); }
+  void RemoveRows(const std::vector<int>& rows) { RemoveFrom(rows_, rows); }
 
  private:
   std::vector<PaymentCodeRow> rows_;

@@ -181,12 +181,11 @@ OrdersTab::OrdersTab(TPocetna& owner, QWidget* parent) : QWidget(parent), owner_
   };
   list_->onDoubleClick = [w] { w->ListaNalogPrenosDblClick(); };
   // Every change of the rows or of their selection rewrites the totals line,
-  // whoever makes it: once, after the change (a removal of scattered rows
-  // reports each range).
+  // whoever makes it: once, after the change.
   const auto totalsLater = [this] { UpdateSelectionSummaryLater(); };
   connect(model_, &QAbstractItemModel::modelReset, this, totalsLater);
   connect(model_, &QAbstractItemModel::rowsInserted, this, totalsLater);
-  connect(model_, &QAbstractItemModel::rowsRemoved, this, totalsLater);
+  connect(model_, &RowTableModel::RowsRemovedTogether, this, totalsLater);
   connect(model_, &QAbstractItemModel::dataChanged, this, totalsLater);
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, totalsLater);
   connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {

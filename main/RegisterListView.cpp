@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 
@@ -29,21 +30,91 @@ TRegisterListView::TRegisterListView(const char* name, RowTableModel* model, con
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   const auto& columns = model->Columns();
-  // What the style leaves on each side of a cell's text.
-  const int textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
   for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
     const ListColumn& col = columns[static_cast<size_t>(c)];
     int width = col.width;
-    if (col.widest) width = std::max(width, fontMetrics().horizontalAdvance(QString::fromUtf8(col.widest)) + 2 * textMargin);
+    if (col.widest) width = std::max(width, WidthForText(QString::fromUtf8(col.widest)));
     if (width > 0) setColumnWidth(c, width);
   }
   // A reload shows the list from its first row.
   connect(model, &QAbstractItemModel::modelReset, this, &QAbstractItemView::scrollToTop);
+  // After every load and every change of the rows.
+  connect(model, &QAbstractItemModel::modelReset, this, &TRegisterListView::FitColumnsToRows);
+  connect(model, &QAbstractItemModel::rowsInserted, this, &TRegisterListView::FitColumnsToRows);
+  connect(model, &QAbstractItemModel::dataChanged, this, &TRegisterListView::FitColumnsToRows);
+  connect(model, &RowTableModel::RowsRemovedTogether, this, &TRegisterListView::FitColumnsToRows);
+  connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
+    const QModelIndex current = currentIndex();
+    currentRowBefore_ = current.isValid() ? current.row() : -1;
+    currentColumnBefore_ = current.isValid() ? current.column() : 0;
+    topRowBefore_ = rowAt(0);
+    const int bottom = rowAt(viewport()->height() - 1);
+    currentShownBefore_ = currentRowBefore_ >= topRowBefore_ &&
+                          (bottom < 0 || currentRowBefore_ <= bottom) && topRowBefore_ >= 0;
+  });
+  connect(model, &RowTableModel::RowsRemovedTogether, this, &TRegisterListView::KeepPlaceAfterRemoval);
   // The selection keeps its colours when the list loses the focus.
   QPalette p = palette();
   p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
   p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
   setPalette(p);
+}
+
+int TRegisterListView::WidthForText(const QString& text) const {
+  // What the style leaves on each side of a cell's text, and the grid line.
+  const int textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  return fontMetrics().horizontalAdvance(text) + 2 * textMargin + (showGrid() ? 1 : 0);
+}
+
+void TRegisterListView::FitColumnsToRows() {
+  const QFontMetrics fm = fontMetrics();
+  // Every digit as the font's widest, so that a text of as many digits shows
+  // whole whatever its digits are.
+  QChar widestDigit = QLatin1Char('0');
+  for (char d = '1'; d <= '9'; ++d)
+    if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(widestDigit)) widestDigit = QLatin1Char(d);
+  for (int c = 0; c < rows_->columnCount(); ++c) {
+    int needed = 0;
+    for (const std::string& text : rows_->WidestTexts(c)) {
+      QString shown = QString::fromStdString(text);
+      for (QChar& ch : shown)
+        if (ch.isDigit()) ch = widestDigit;
+      needed = std::max(needed, WidthForText(shown));
+    }
+    if (columnWidth(c) < needed) setColumnWidth(c, needed);
+  }
+}
+
+void TRegisterListView::KeepPlaceAfterRemoval(const std::vector<int>& newRowOf) {
+  const int n = static_cast<int>(newRowOf.size());
+  const auto kept = [&](int old) { return old >= 0 && old < n && newRowOf[static_cast<size_t>(old)] >= 0; };
+  // The nearest remaining row from old, looking first one way, then the other.
+  const auto nearest = [&](int old, bool upFirst) {
+    const int first = upFirst ? -1 : 1;
+    for (const int step : {first, -first})
+      for (int r = old; r >= 0 && r < n; r += step)
+        if (kept(r)) return newRowOf[static_cast<size_t>(r)];
+    return -1;
+  };
+  // A removed focused row hands the focus on, as a removal of its range would;
+  // the top row is set afterwards, so that the list does not jump to it.
+  if (currentRowBefore_ >= 0 && !kept(currentRowBefore_)) {
+    const int row = nearest(currentRowBefore_, true);
+    if (row >= 0)
+      selectionModel()->setCurrentIndex(model()->index(row, currentColumnBefore_), QItemSelectionModel::NoUpdate);
+  }
+  updateGeometries();
+  if (topRowBefore_ >= 0) {
+    const int top = nearest(topRowBefore_, false);
+    if (top >= 0) {
+      const int visual = verticalHeader()->visualIndex(top);
+      verticalScrollBar()->setValue(verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                                        ? visual
+                                        : verticalHeader()->sectionPosition(top));
+    }
+  }
+  // A focused row that was on the screen stays there.
+  if (currentShownBefore_ && currentIndex().isValid()) scrollTo(currentIndex());
 }
 
 void TRegisterListView::keyPressEvent(QKeyEvent* e) {

@@ -2,6 +2,11 @@
 // The list view of a register tab: whole rows, read only, uniform row
 // heights, the selection still shown without the focus. The tab hooks its
 // handlers onto the keys and mouse buttons.
+//
+// Columns whose model names their widest texts are widened after every load
+// and change so that each cell shows whole (the user may narrow them again).
+// When rows leave, the focus goes to the nearest remaining row above and the
+// first remaining row that was at the top stays at the top.
 #include <QTableView>
 #include <functional>
 #include <vector>
@@ -26,6 +31,11 @@ class TRegisterListView : public QTableView {
   // Run after the view has handled the event.
   std::function<void()> onKeyUp, onMouseUp, onDoubleClick;
 
+  // What a column needs to show the text whole in the list's font.
+  int WidthForText(const QString& text) const;
+  // Widens each column that is narrower than its widest listed cell needs.
+  void FitColumnsToRows();
+
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
@@ -33,5 +43,11 @@ class TRegisterListView : public QTableView {
   void mouseDoubleClickEvent(QMouseEvent* e) override;
 
  private:
+  void KeepPlaceAfterRemoval(const std::vector<int>& newRowOf);
+
   RowTableModel* rows_;
+  // Taken when a layout change begins: the focused row and column, the row
+  // at the top and whether the focused row was on the screen.
+  int currentRowBefore_ = -1, currentColumnBefore_ = 0, topRowBefore_ = -1;
+  bool currentShownBefore_ = false;
 };

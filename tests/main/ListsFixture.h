@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "ListModels.h"
+#include "RemovalSignals.h"
 #include "OrdersTab.h"
 #include "RunApplication.h"
 #include "ScriptedDialogs.h"

@@ -4,6 +4,7 @@
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
 #include <filesystem>
+#include <optional>
 
 #include <QLineEdit>
 
@@ -12,6 +13,7 @@
 #include "ListModels.h"
 #include "ListQueries.h"
 #include "OrderControls.h"
+#include "RemovalSignals.h"
 #include "TestSupport.h"
 #include "os/AsciiText.h"
 
@@ -110,20 +112,31 @@ TEST(DatePickerTest, TwoDigitYearsAndRange) {
 
 // The orders model over a real database file, checked by Qt's model tester
 // through load, sort, append, change and removal.
-TEST(OrdersModelTest, KeepsItsContractAndTheSelectionThroughSorting) {
+// An orders model loaded from a real database file with one order of 10,00
+// per payer, checked by Qt's model tester, with a selection over it.
+struct LoadedOrders {
   testing_support::TempDir dir;
-  std::filesystem::copy_file(testing_support::TemplateDatabasePath(), dir.file("baza.db"));
-  testing_support::OpenDb db(dir.file("baza.db"));
-  const char* names[] = {"Marko", "ana", "Zorica", "Branko", "ćira", "Dejan"};
-  for (const char* n : names)
-    db.exec(std::string("insert into nalozi (id_vrste, platilac, primalac, iznos, valuta, id_statusa, obrisan) "
-                        "values (1, '") + n + "', 'x', 10, 'RSD', 1, 0)");
-  db::Query q(db.tr);
+  std::optional<testing_support::OpenDb> db;
   OrdersModel model;
-  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-  QItemSelectionModel selection(&model);
-  PrepareOrdersQuery(q, 1, 1, true, 0, 0, "", -1);
-  model.Load(q);
+  QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+  QItemSelectionModel selection{&model};
+
+  explicit LoadedOrders(const std::vector<std::string>& payers) {
+    std::filesystem::copy_file(testing_support::TemplateDatabasePath(), dir.file("baza.db"));
+    db.emplace(dir.file("baza.db"));
+    for (const std::string& n : payers)
+      db->exec("insert into nalozi (id_vrste, platilac, primalac, iznos, valuta, id_statusa, obrisan) "
+               "values (1, '" + n + "', 'x', 10, 'RSD', 1, 0)");
+    db::Query q(db->tr);
+    PrepareOrdersQuery(q, 1, 1, true, 0, 0, "", -1);
+    model.Load(q);
+  }
+};
+
+TEST(OrdersModelTest, KeepsItsContractAndTheSelectionThroughSorting) {
+  LoadedOrders loaded({"Marko", "ana", "Zorica", "Branko", "ćira", "Dejan"});
+  OrdersModel& model = loaded.model;
+  QItemSelectionModel& selection = loaded.selection;
   ASSERT_EQ(model.Count(), 6);
   EXPECT_EQ(model.RowOfId(3), 2);
 
@@ -153,6 +166,76 @@ TEST(OrdersModelTest, KeepsItsContractAndTheSelectionThroughSorting) {
   for (const TNalozi& r : model.Rows()) order.push_back(r.platilac);
   EXPECT_EQ(order, (std::vector<std::string>{"Branko - , ", "Zorica - , ", "ćira - , "}));
   EXPECT_EQ(model.RowOfId(99), -1);
+}
+
+// Scattered rows leave in one pass: one layout change, whatever the number of
+// ranges; the rows left close up in their order and keep their selection.
+TEST(OrdersModelTest, RemovesScatteredRowsInOnePass) {
+  std::vector<std::string> payers;
+  for (int i = 1; i <= 10; ++i) payers.push_back("P" + std::to_string(i));
+  LoadedOrders loaded(payers);
+  OrdersModel& model = loaded.model;
+  QItemSelectionModel& selection = loaded.selection;
+  ASSERT_EQ(model.Count(), 10);
+  const auto ids = [&] {
+    std::vector<int64_t> out;
+    for (const TNalozi& r : model.Rows()) out.push_back(r.id);
+    return out;
+  };
+  const auto selectedIds = [&] {
+    std::vector<int64_t> out;
+    const std::vector<char> mask = model.SelectedMask(&selection);
+    for (size_t i = 0; i < mask.size(); ++i)
+      if (mask[i]) out.push_back(model.Row(static_cast<int>(i)).id);
+    return out;
+  };
+  for (const int r : {1, 2, 5, 8})
+    selection.select(model.index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  const QPersistentModelIndex staying = model.index(6, 3), leaving = model.index(7, 2);
+
+  {
+    RemovalSignals signals_(&model);
+    // Every other row, in any order, with a duplicate and rows not listed.
+    model.RemoveRows({9, 1, 3, 7, 5, 3, 42, -1});
+    EXPECT_TRUE(signals_.OnePass()) << signals_.rowsRemoved << " removals, " << signals_.layoutChanged
+                                    << " layout changes, " << signals_.resets << " resets";
+  }
+  EXPECT_EQ(ids(), (std::vector<int64_t>{1, 3, 5, 7, 9}));
+  EXPECT_EQ(model.Text(2, kColBr), "5.");  // rows keep their numbers
+  EXPECT_EQ(selectedIds(), (std::vector<int64_t>{3, 9}));
+  EXPECT_EQ(staying.row(), 3);
+  EXPECT_EQ(staying.column(), 3);
+  EXPECT_FALSE(leaving.isValid());
+
+  {
+    // Nothing listed to remove: no signal at all.
+    RemovalSignals signals_(&model);
+    model.RemoveRows({});
+    model.RemoveRows({5, -3});
+    EXPECT_EQ(signals_.layoutChanged + signals_.rowsRemoved + signals_.resets, 0);
+  }
+  {
+    RemovalSignals signals_(&model);
+    model.RemoveRows({0, 1, 2, 3, 4});
+    EXPECT_TRUE(signals_.OnePass());
+  }
+  EXPECT_EQ(model.Count(), 0);
+  EXPECT_TRUE(selectedIds().empty());
+  EXPECT_FALSE(staying.isValid());
+}
+
+// The widest texts of IZNOS are those of the largest and the smallest amount.
+TEST(OrdersModelTest, WidestAmountTexts) {
+  SetNumberSeparators({".", ","});
+  OrdersModel model;
+  EXPECT_TRUE(model.WidestTexts(kColIznos).empty());
+  for (const int64_t cents : std::initializer_list<int64_t>{100000000, 2500000000, 5, kMaxOrderCents, 99999999})
+    model.AppendRow(MakeOrderRow(cents, CentsToCurrency(cents), "RSD", 0, "", "", 0, std::nullopt));
+  EXPECT_EQ(model.WidestTexts(kColIznos), (std::vector<std::string>{"999.999.999.999,99", "0,05"}));
+  model.AppendRow(MakeOrderRow(7, CentsToCurrency(-123456), "RSD", 0, "", "", 0, std::nullopt));
+  EXPECT_EQ(model.WidestTexts(kColIznos), (std::vector<std::string>{"999.999.999.999,99", "-1.234,56"}));
+  EXPECT_TRUE(model.WidestTexts(kColPlatilac).empty());
+  ResetNumberSeparators();
 }
 
 }  // namespace

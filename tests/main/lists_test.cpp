@@ -448,6 +448,168 @@ TEST_F(Lists, ReloadShowsTheFirstRows) {
   EXPECT_TRUE(reloadsAtTheTop(child<QTableView>("ListaPlatioca"), [&] { child<QToolButton>("SpeedButton2")->click(); }));
 }
 
+// The soft delete and a status change take scattered rows out in one pass;
+// the rows left keep their order, the focus goes to the nearest row above,
+// the first row left of those at the top stays at the top, and the totals
+// line counts what is left.
+TEST_F(Lists, CommandsTakeRowsOutInOnePassAndKeepThePlace) {
+  for (int i = 1; i <= 300; ++i) addOrder({.iznos = static_cast<double>(i)});
+  TPocetna& w = start();
+  w.resize(840, 600);
+  QTableView* v = orders();
+  QApplication::processEvents();
+  const auto everyOther = [&](int count) {
+    v->clearSelection();
+    QItemSelection sel;
+    for (int r = 0; r < count; r += 2) sel.select(v->model()->index(r, 0), v->model()->index(r, kColVal));
+    v->selectionModel()->select(sel, QItemSelectionModel::Select);
+  };
+  const auto listedIds = [&] {
+    std::vector<int64_t> ids;
+    for (const TNalozi& r : w.Orders()->Model()->Rows()) ids.push_back(r.id);
+    return ids;
+  };
+  const auto idsFrom = [](int64_t first, int64_t step) {
+    std::vector<int64_t> ids;
+    for (int64_t id = first; id <= 300; id += step) ids.push_back(id);
+    return ids;
+  };
+
+  everyOther(300);
+  v->selectionModel()->setCurrentIndex(v->model()->index(150, 2), QItemSelectionModel::NoUpdate);
+  v->scrollTo(v->model()->index(100, 0), QAbstractItemView::PositionAtTop);
+  QApplication::processEvents();
+  ASSERT_EQ(v->rowAt(0), 100);
+  {
+    RemovalSignals signals_(v->model());
+    dialogs.answers = {ui::Result::Yes};
+    w.BitBtn11Click();
+    EXPECT_TRUE(signals_.OnePass()) << signals_.rowsRemoved << " removals, " << signals_.layoutChanged
+                                    << " layout changes";
+  }
+  EXPECT_EQ(listedIds(), idsFrom(2, 2));
+  EXPECT_FALSE(v->selectionModel()->hasSelection());
+  EXPECT_EQ(v->currentIndex().row(), 74);  // old row 149, the nearest one above 150
+  EXPECT_EQ(v->currentIndex().column(), 2);
+  QApplication::processEvents();
+  EXPECT_EQ(v->rowAt(0), 50);  // old row 101, the first row left from the old top
+  EXPECT_EQ(cell(v, 50, 0), "102.");
+  EXPECT_EQ(summary(), "Izabrano naloga: 0/150    Iznos (izabrano / ukupno): RSD: 0,00 / 22.650,00");
+
+  // "U banci" on every other row left.
+  everyOther(150);
+  {
+    RemovalSignals signals_(v->model());
+    w.MenuItem30Click();
+    EXPECT_TRUE(signals_.OnePass()) << signals_.rowsRemoved << " removals, " << signals_.layoutChanged
+                                    << " layout changes";
+  }
+  EXPECT_EQ(listedIds(), idsFrom(4, 4));
+  EXPECT_FALSE(v->selectionModel()->hasSelection());
+  EXPECT_EQ(v->currentIndex().row(), 36);
+  QApplication::processEvents();
+  EXPECT_EQ(v->rowAt(0), 25);
+  EXPECT_EQ(summary(), "Izabrano naloga: 0/75    Iznos (izabrano / ukupno): RSD: 0,00 / 11.400,00");
+  // A focused row on the screen: the one that takes the focus stays in sight.
+  v->selectionModel()->setCurrentIndex(v->model()->index(25, 0), QItemSelectionModel::NoUpdate);
+  ASSERT_EQ(v->rowAt(0), 25);
+  w.Orders()->Model()->RemoveRows({25});
+  QApplication::processEvents();
+  EXPECT_EQ(v->currentIndex().row(), 24);
+  EXPECT_EQ(v->rowAt(0), 24);
+  EXPECT_EQ(dialogs.messages.size(), 1u);  // the delete's question only
+  db::Query q(tr());
+  q.SQL.Add("select sum(obrisan) as d, sum(id_statusa = 2) as b from nalozi");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("d").AsInteger(), 150);
+  EXPECT_EQ(q.FieldByName("b").AsInteger(), 75);
+  q.Close();
+  commit();
+}
+
+// Every row selected with a click and a Shift-click (one range of the whole
+// table) and deleted with the Delete key: the list is empty and so is the totals line.
+TEST_F(Lists, EveryRowSelectedWithTheMouseLeavesTogether) {
+  for (int i = 0; i < 200; ++i) addOrder({});
+  TPocetna& w = start();
+  w.resize(840, 600);
+  QTableView* v = orders();
+  QApplication::processEvents();
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(0, 1)).center());
+  v->scrollToBottom();
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                    v->visualRect(v->model()->index(199, 1)).center());
+  ASSERT_EQ(w.Orders()->SelectedCount(), 200);
+  dialogs.answers = {ui::Result::Yes};
+  QTest::keyClick(v, Qt::Key_Delete);
+  EXPECT_EQ(v->model()->rowCount(), 0);
+  EXPECT_EQ(w.Orders()->SelectedCount(), 0);
+  EXPECT_EQ(summary(), "Izabrano naloga: 0/0    Iznos (izabrano / ukupno): 0,00");
+  // The list takes new rows as before.
+  addOrder({});
+  commit();
+  w.SpeedButton4Click();
+  EXPECT_EQ(v->model()->rowCount(), 1);
+}
+
+// IZNOS shows every listed amount whole, the largest an order may have
+// included, after every load and change; the user may narrow it by hand.
+TEST_F(Lists, AmountsShowWholeInTheirColumn) {
+  addOrder({.iznos = 100});
+  TPocetna& w = start();
+  w.resize(840, 600);
+  QApplication::processEvents();
+  QTableView* v = orders();
+  const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
+  // Each amount shows as the style draws it: elided when the column is short of it.
+  const auto allWhole = [&] {
+    const int room = v->columnWidth(kColIznos) - 2 * margin;
+    for (int r = 0; r < v->model()->rowCount(); ++r) {
+      const QString text = v->model()->index(r, kColIznos).data().toString();
+      if (v->fontMetrics().elidedText(text, Qt::ElideRight, room) != text) {
+        ADD_FAILURE() << text.toStdString() << " cut at " << v->columnWidth(kColIznos);
+        return false;
+      }
+    }
+    // What Qt itself takes for the visible cells (public on the base view).
+    return v->columnWidth(kColIznos) >= static_cast<QAbstractItemView*>(v)->sizeHintForColumn(kColIznos);
+  };
+  EXPECT_EQ(v->columnWidth(kColIznos), 80);  // small amounts: the column's own width
+  EXPECT_TRUE(allWhole());
+
+  addOrder({.iznos = 1000000});
+  addOrder({.iznos = 25000000});
+  addOrder({.iznos = 999999999999.99});
+  commit();
+  w.SpeedButton4Click();
+  QApplication::processEvents();
+  EXPECT_EQ(column(v, kColIznos),
+            (std::vector<std::string>{"100,00", "1.000.000,00", "25.000.000,00", "999.999.999.999,99"}));
+  EXPECT_TRUE(allWhole());
+  const int fitted = v->columnWidth(kColIznos);
+  EXPECT_GE(fitted, v->fontMetrics().horizontalAdvance("999.999.999.999,99") + 2 * margin);
+
+  // Narrowed by hand, it stays so until the rows change.
+  v->horizontalHeader()->resizeSection(kColIznos, 60);
+  QApplication::processEvents();
+  EXPECT_EQ(v->columnWidth(kColIznos), 60);
+  OrdersModel& m = *w.Orders()->Model();
+  m.MutableRow(0).iznos = Money::FromUnits(50000);
+  m.RowChanged(0);
+  EXPECT_EQ(v->columnWidth(kColIznos), fitted);
+  v->horizontalHeader()->resizeSection(kColIznos, 60);
+  m.AppendRow(MakeOrderRow(99, Money::FromUnits(10000), "RSD", 0, "A", "B", 0, std::nullopt));
+  EXPECT_EQ(v->columnWidth(kColIznos), fitted);
+  v->horizontalHeader()->resizeSection(kColIznos, 60);
+  w.SpeedButton4Click();
+  EXPECT_EQ(v->columnWidth(kColIznos), fitted);
+  EXPECT_TRUE(allWhole());
+  // Widened by hand, it keeps its width.
+  v->horizontalHeader()->resizeSection(kColIznos, 300);
+  w.SpeedButton4Click();
+  EXPECT_EQ(v->columnWidth(kColIznos), 300);
+}
+
 TEST_F(Lists, KindsThatFailToLoadLeaveTheFilterWorking) {
   addOrder({});
   TPocetna& w = start();

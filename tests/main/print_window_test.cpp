@@ -81,10 +81,13 @@ TEST_F(PrintWindow, CopiesQuestionJobsAndRowsLeavingTheList) {
   EXPECT_EQ(w.BrKopijaSiv->maximum(), 999);
 
   dialogs.inputs = {QString("2")};
+  RemovalSignals removal(orders()->model());
   child<QPushButton>("BitBtn13")->click();
   ASSERT_EQ(jobs.size(), 4u);  // two orders, two copies each
   EXPECT_EQ(statuses, std::vector<int>{1});
   EXPECT_EQ(orders()->model()->rowCount(), 1);  // the printed rows left the list
+  EXPECT_TRUE(removal.OnePass()) << removal.rowsRemoved << " removals";  // both at once, not one by one
+  EXPECT_EQ(cell(orders(), 0, 0), "2.");
   EXPECT_EQ(withStatus(2), 2);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].caption, "Info") << dialogs.messages[0].text;

@@ -291,6 +291,29 @@ TEST_F(WindowManager, BoxesAreNeverUnderTheWaitWindow) {
   }
 }
 
+// At the smallest window, on the screen with the desktop's fonts, IZNOS
+// shows a million, 25 million and the largest amount an order may have whole.
+TEST_F(WindowManager, AmountsShowWholeAtTheSmallestWindow) {
+  addOrder({.iznos = 1000000});
+  addOrder({.platilac = "Velika firma d.o.o.\r\nBulevar 1\r\nBeograd\r\n", .iznos = 25000000});
+  addOrder({.iznos = 999999999999.99});
+  addOrder({.iznos = 1234.5});
+  TPocetna& w = startShown();
+  w.resize(840, 600);
+  ASSERT_TRUE(wm::WaitUntil([&] { return w.width() == 840 && w.height() == 600; }));
+  QTableView* v = orders();
+  wm::WaitUntil([] { return false; }, 200);  // the frame and the first paint
+  const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
+  const int room = v->columnWidth(kColIznos) - 2 * margin;
+  for (int r = 0; r < v->model()->rowCount(); ++r) {
+    const QString text = v->model()->index(r, kColIznos).data().toString();
+    EXPECT_EQ(v->fontMetrics().elidedText(text, Qt::ElideRight, room), text) << text.toStdString();
+  }
+  EXPECT_EQ(v->model()->index(2, kColIznos).data().toString(), "999.999.999.999,99");
+  EXPECT_GE(v->columnWidth(kColIznos), static_cast<QAbstractItemView*>(v)->sizeHintForColumn(kColIznos));
+  wm::SaveScreen("orders-amounts-840x600");
+}
+
 TEST_F(WindowManager, EnterOnAFocusedButtonPressesIt) {
   // The keyboard alone, field by field as Enter moves on, and Enter on OK.
   struct Case {
