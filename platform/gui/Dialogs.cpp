@@ -87,17 +87,27 @@ void UseSerbianQtTexts() {
   QCoreApplication::installTranslator(texts);
 }
 
-// A box with a short text is made as wide as its caption needs in the
-// window manager's title bar (bold, beside the window icon and three buttons),
-// so the caption is never cut.
+// The width a window needs for its whole caption in the window manager's
+// title bar (bold, beside the window icon and three buttons).
+int TitleBarWidth(const QWidget& window) {
+  QFont bold = window.font();
+  bold.setBold(true);
+  return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + kTitleBarExtra;
+}
+
+// A box with a short text is made as wide as its caption needs, so the
+// caption is never cut; the box sizes itself when shown, so through its layout.
 void WideEnoughForTitle(QMessageBox& box) {
   auto* grid = qobject_cast<QGridLayout*>(box.layout());
   if (!grid) return;
-  QFont bold = box.font();
-  bold.setBold(true);
-  const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + kTitleBarExtra;
-  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                grid->columnCount());
+  grid->addItem(new QSpacerItem(TitleBarWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// The same for a dialog that keeps the size it is given before it is shown.
+void WideEnoughForTitle(QDialog& dialog) {
+  const QSize hint = dialog.sizeHint();
+  if (hint.width() < TitleBarWidth(dialog)) dialog.resize(TitleBarWidth(dialog), hint.height());
 }
 
 class QtDialogs final : public DialogProvider {
@@ -142,6 +152,7 @@ class QtDialogs final : public DialogProvider {
     dlg.setTextValue(value);
     dlg.setOkButtonText(QStringLiteral("OK"));
     dlg.setCancelButtonText(QString::fromUtf8("Otkaži"));
+    WideEnoughForTitle(dlg);
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return dlg.textValue();
   }

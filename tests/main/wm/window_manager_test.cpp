@@ -42,6 +42,14 @@ std::string MapState(QWidget* w) {
   return at < 0 ? "?" : out.mid(at + 11).section('\n', 0, 0).trimmed().toStdString();
 }
 
+// The width a caption needs in the title bar beside the window icon and the
+// three buttons, in the bold face of title bars.
+int TitleBarNeeds(QWidget* w) {
+  QFont bold = w->font();
+  bold.setBold(true);
+  return QFontMetrics(bold).horizontalAdvance(w->windowTitle()) + 100;
+}
+
 class WindowManager : public ListsFixture {
  protected:
   TPocetna& startShown() {
@@ -102,9 +110,7 @@ TEST_F(WindowManager, TitlesAreExactlyTheirTexts) {
     OnModal<QMessageBox>(script, [&](QMessageBox* box) {
       seen = wm::NetWmName(box);
       // Wide enough for the whole caption in the title bar, beside its buttons.
-      QFont bold = box->font();
-      bold.setBold(true);
-      EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 100) << b.caption;
+      EXPECT_GE(box->width(), TitleBarNeeds(box)) << b.caption;
       if (std::string(b.caption) == "Vraćanje rezervne kopije") wm::SaveScreen("message-box");
       box->done(0);
     });
@@ -406,6 +412,28 @@ TEST_F(WindowManager, QtsOwnDialogsSpeakSerbian) {
                                 "Name", "Size", "Type", "Date Modified"})
       EXPECT_FALSE(seen.contains(QString::fromLatin1(english))) << english;
   }
+}
+
+TEST_F(WindowManager, InputBoxesAreWideEnoughForTheirCaption) {
+  addOrder({});
+  TPocetna& w = startShown();
+  selectRows(orders(), {0});
+  RealDialogs real(this);
+  driving::ModalScript script;
+  QString caption;
+  int width = 0, needs = 0;
+  OnModal<QInputDialog>(script, [&](QInputDialog* d) {
+    caption = wm::NetWmName(d);
+    width = d->width();
+    needs = TitleBarNeeds(d);
+    wm::SaveScreen("group-edit-input");
+    d->reject();
+  });
+  script.Start();
+  w.MenuItem18Click();  // "Upis valute"
+  EXPECT_TRUE(script.Finished());
+  EXPECT_EQ(caption, U("Grupna izmena"));
+  EXPECT_GE(width, needs);
 }
 
 }  // namespace
