@@ -7,10 +7,12 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
 #include <QUrl>
 
 #include "gui/QtTexts.h"
@@ -19,6 +21,7 @@ namespace ui {
 namespace {
 
 constexpr int kTitleBarExtra = 120;  // the icon, three buttons and margins of a title bar
+constexpr QSize kFileDialogSize(800, 480);
 
 // The width a window needs for its whole caption in the window manager's
 // title bar (bold, beside the window icon and three buttons).
@@ -142,7 +145,8 @@ class QtDialogs final : public DialogProvider {
 
  private:
   // Debian has no Serbian translation of Qt's own dialogs: the widget-based
-  // file dialog takes our texts.
+  // file dialog takes our texts, shows sizes and types in Latin script and
+  // gives its columns the room their texts need.
   static void InSerbian(QFileDialog& dlg, const QString& accept) {
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setLabelText(QFileDialog::LookIn, QString::fromUtf8("Traži u:"));
@@ -150,6 +154,14 @@ class QtDialogs final : public DialogProvider {
     dlg.setLabelText(QFileDialog::FileType, QString::fromUtf8("Tip fajla:"));
     dlg.setLabelText(QFileDialog::Accept, accept);
     dlg.setLabelText(QFileDialog::Reject, QString::fromUtf8("Otkaži"));
+    dlg.setProxyModel(NewLatinFileList(&dlg));
+    // Whole names, sizes, types and dates; a list wider than the dialog scrolls.
+    if (auto* list = dlg.findChild<QTreeView*>("treeView")) {
+      list->header()->setStretchLastSection(false);
+      list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    }
+    // Room for a backup's name with its columns and for the folder's path.
+    dlg.resize(dlg.size().expandedTo(kFileDialogSize));
   }
 };
 

@@ -1,9 +1,14 @@
 #include "gui/QtTexts.h"
 
 #include <QCoreApplication>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QPointer>
 #include <QTranslator>
 #include <cstring>
+
+#include "os/LatinScript.h"
 
 namespace ui {
 namespace {
@@ -137,6 +142,32 @@ class SerbianQtTexts final : public QTranslator {
   }
 };
 
+// The columns of QFileSystemModel.
+constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
+
+class LatinFileList final : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    const QVariant shown = QIdentityProxyModel::data(index, role);
+    if (role != Qt::DisplayRole || (index.column() != kSizeColumn && index.column() != kTypeColumn)) return shown;
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    const QModelIndex source = mapToSource(index);
+    // Folders and drives: no size, and Qt's own type text, which is ours.
+    if (!files || files->isDir(source)) return shown;
+    if (index.column() == kSizeColumn) {
+      static const QLocale latin(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia);
+      return latin.formattedDataSize(files->size(source));
+    }
+    const std::string type = shown.toString().toStdString();
+    if (os::HasCyrillic(type)) return QString::fromStdString(os::LatinScript(type));
+    // The system has no Serbian name for this type, only the English one.
+    const QString suffix = files->fileInfo(source).suffix();
+    return suffix.isEmpty() ? QStringLiteral("Fajl") : suffix.toUpper() + QStringLiteral(" fajl");
+  }
+};
+
 }  // namespace
 
 void UseSerbianQtTexts() {
@@ -145,5 +176,7 @@ void UseSerbianQtTexts() {
   texts = new SerbianQtTexts(qApp);
   QCoreApplication::installTranslator(texts);
 }
+
+QAbstractProxyModel* NewLatinFileList(QObject* parent) { return new LatinFileList(parent); }
 
 }  // namespace ui

@@ -24,6 +24,8 @@
 #include <atomic>
 #include <clocale>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -573,6 +575,62 @@ TEST_F(WindowManager, QtsOwnDialogsSpeakSerbian) {
   EXPECT_EQ(lookups.Untranslated(), std::vector<std::string>());
 }
 
+TEST_F(WindowManager, FileListsShowSizesAndTypesWholeInLatinScript) {
+  TPocetna& w = startShown();
+  RealDialogs real(this);
+  const std::string folder = home.path() + "fajlovi/";
+  os::ForceDirectories(folder + "Arhiva");
+  std::filesystem::copy_file(testing_support::TemplateDatabasePath(), folder + "kopija.db");
+  std::ofstream(folder + "prazan.db").flush();
+  std::ofstream(folder + "veliki.db", std::ios::binary) << std::string(50000, '\1');
+  std::ofstream(folder + "podaci.toml") << "a = 1\n";  // a type the system names only in English
+  ui::FileDialogSpec spec;
+  spec.directory = QString::fromStdString(folder);
+  spec.filter = U("Svi fajlovi (*)");
+  std::map<QString, QStringList> rows;  // name: size, type, date
+  QStringList cut;
+  driving::ModalScript script;
+  OnModal<QFileDialog>(script, [&](QFileDialog* d) {
+    d->setViewMode(QFileDialog::Detail);
+    auto* list = d->findChild<QTreeView*>("treeView");
+    const QAbstractItemModel* m = list->model();
+    auto ready = [&] {
+      if (m->rowCount(list->rootIndex()) != 5) return false;
+      for (int r = 0; r < 5; ++r)
+        if (m->index(r, 2, list->rootIndex()).data().toString().isEmpty()) return false;
+      return true;
+    };
+    EXPECT_TRUE(wm::WaitUntil(ready));
+    wm::WaitUntil([] { return false; }, 200);  // the columns take their widths
+    for (int r = 0; r < m->rowCount(list->rootIndex()); ++r) {
+      const QString name = m->index(r, 0, list->rootIndex()).data().toString();
+      for (int c = 0; c < 4; ++c) {
+        const QModelIndex at = m->index(r, c, list->rootIndex());
+        if (c > 0) rows[name] << at.data().toString();
+        // The column is as wide as the cell needs to show its text whole.
+        if (list->sizeHintForIndex(at).width() > list->header()->sectionSize(c))
+          cut << name + ": " + at.data().toString();
+      }
+    }
+    wm::SaveScreen("file-list");
+    d->reject();
+  });
+  script.Start();
+  ui::Dialogs().OpenFileName(&w, spec);
+  ASSERT_TRUE(script.Finished());
+  EXPECT_EQ(cut, QStringList());
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[U("Arhiva")].mid(0, 2), (QStringList{QString(), U("Folder")}));
+  EXPECT_EQ(rows[U("kopija.db")][1], U("SKuLajt3 baza podataka"));  // the system's Serbian name in Latin
+  EXPECT_EQ(rows[U("prazan.db")].mid(0, 2), (QStringList{U("0 bajtovi"), U("prazan dokument")}));
+  EXPECT_EQ(rows[U("veliki.db")][0], U("48,83 KiB"));
+  EXPECT_EQ(rows[U("podaci.toml")][1], U("TOML fajl"));
+  QStringList all;
+  for (const auto& [name, cells] : rows) all << cells;
+  EXPECT_EQ(CyrillicIn(all), QStringList());
+  EXPECT_EQ(EnglishIn(all), QStringList());
+}
+
 TEST_F(WindowManager, FileDialogsOfTheCommandsTakeTheSerbianDesktopsTitles) {
   TPocetna& w = startShown();
   RealDialogs real(this);
@@ -598,6 +656,9 @@ TEST_F(WindowManager, FileDialogsOfTheCommandsTakeTheSerbianDesktopsTitles) {
     OnModal<QFileDialog>(script, [&](QFileDialog* d) {
       title = wm::NetWmName(d);
       EXPECT_GE(d->width(), TitleBarNeeds(d));
+      // The folder's whole path in the look-in list.
+      auto* lookIn = d->findChild<QComboBox*>("lookInCombo");
+      EXPECT_GE(lookIn->width(), lookIn->sizeHint().width()) << lookIn->currentText().toStdString();
       wm::SaveScreen(c.shot);
       d->reject();
     });
