@@ -5,12 +5,15 @@
 
 #include "VersionInfo.h"
 #include "gui/Dialogs.h"
+#include "gui/QtTexts.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // Qt takes the user's locale for the C library too; in a Serbian one the
   // decimal comma would break every number the program reads or writes with
   // it (SQLite texts, times with fractions of a second).
   std::setlocale(LC_NUMERIC, "C");
+  // Qt's own texts (context menus of every edit, the file dialogs) in Serbian.
+  ui::UseSerbianQtTexts();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

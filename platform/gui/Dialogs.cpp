@@ -3,107 +3,60 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QUrl>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
-#include <QTranslator>
-#include <cstring>
+#include <QTreeView>
+#include <QUrl>
+
+#include "gui/QtTexts.h"
 
 namespace ui {
 namespace {
 
 constexpr int kTitleBarExtra = 120;  // the icon, three buttons and margins of a title bar
+constexpr QSize kFileDialogSize(800, 480);
 
-// Debian has no Serbian translation of Qt's own texts: the ones the file and
-// input dialogs show (columns, tool tips, menus, their own questions) are ours.
-class SerbianQtTexts final : public QTranslator {
- public:
-  using QTranslator::QTranslator;
-  bool isEmpty() const override { return false; }
-  QString translate(const char* context, const char* source, const char* /*disambiguation*/,
-                    int /*n*/) const override {
-    struct Text {
-      const char* context;
-      const char* source;
-      const char* serbian;
-    };
-    static const Text kTexts[] = {
-        {"QFileSystemModel", "Name", "Naziv"},
-        {"QFileSystemModel", "Size", "Veličina"},
-        {"QFileSystemModel", "Type", "Tip"},
-        {"QFileSystemModel", "Date Modified", "Izmenjeno"},
-        {"QFileSystemModel", "My Computer", "Računar"},
-        {"QFileSystemModel", "Computer", "Računar"},
-        {"QFileSystemModel", "%1 byte(s)", "%1 bajt(ova)"},
-        {"QAbstractFileIconProvider", "Folder", "Folder"},
-        {"QAbstractFileIconProvider", "File", "Fajl"},
-        {"QAbstractFileIconProvider", "%1 File", "%1 fajl"},
-        {"QAbstractFileIconProvider", "Drive", "Disk"},
-        {"QFileDialog", "Back", "Nazad"},
-        {"QFileDialog", "Forward", "Napred"},
-        {"QFileDialog", "Parent Directory", "Folder iznad"},
-        {"QFileDialog", "Create New Folder", "Novi folder"},
-        {"QFileDialog", "List View", "Lista"},
-        {"QFileDialog", "Detail View", "Detalji"},
-        {"QFileDialog", "New Folder", "Novi folder"},
-        {"QFileDialog", "&New Folder", "&Novi folder"},
-        {"QFileDialog", "&Rename", "&Preimenuj"},
-        {"QFileDialog", "&Delete", "&Obriši"},
-        {"QFileDialog", "Show &hidden files", "Prikaži &skrivene fajlove"},
-        {"QFileDialog", "Directory:", "Folder:"},
-        {"QFileDialog", "All Files (*)", "Svi fajlovi (*)"},
-        {"QFileDialog", "%1 already exists.\nDo you want to replace it?",
-         "%1 već postoji.\nDa li želite da ga zamenite?"},
-        {"QFileDialog", "%1\nFile not found.\nPlease verify the correct file name was given.",
-         "%1\nFajl nije pronađen.\nProverite da li je naziv fajla ispravan."},
-        {"QFileDialog", "%1\nDirectory not found.\nPlease verify the correct directory name was given.",
-         "%1\nFolder nije pronađen.\nProverite da li je naziv foldera ispravan."},
-        {"QFileDialog", "Are you sure you want to delete '%1'?", "Sigurno želite da obrišete '%1'?"},
-        {"QPlatformTheme", "OK", "OK"},
-        {"QPlatformTheme", "Cancel", "Otkaži"},
-        {"QPlatformTheme", "&Yes", "&Da"},
-        {"QPlatformTheme", "&No", "&Ne"},
-        {"QPlatformTheme", "Open", "Otvori"},
-        {"QPlatformTheme", "Save", "Sačuvaj"},
-        {"QPlatformTheme", "Close", "Zatvori"},
-    };
-    if (!context || !source) return {};
-    for (const Text& t : kTexts)
-      if (std::strcmp(t.context, context) == 0 && std::strcmp(t.source, source) == 0)
-        return QString::fromUtf8(t.serbian);
-    return {};
-  }
-};
-
-void UseSerbianQtTexts() {
-  static QPointer<QTranslator> texts;
-  if (texts || !qApp) return;
-  texts = new SerbianQtTexts(qApp);
-  QCoreApplication::installTranslator(texts);
+// The width a window needs for its whole caption in the window manager's
+// title bar (bold, beside the window icon and three buttons).
+int TitleBarWidth(const QWidget& window) {
+  QFont bold = window.font();
+  bold.setBold(true);
+  return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + kTitleBarExtra;
 }
 
-// A box with a short text is made as wide as its caption needs in the
-// window manager's title bar (bold, beside the window icon and three buttons),
-// so the caption is never cut.
+// A box with a short text is made as wide as its caption needs, so the
+// caption is never cut; the box sizes itself when shown, so through its layout.
 void WideEnoughForTitle(QMessageBox& box) {
   auto* grid = qobject_cast<QGridLayout*>(box.layout());
   if (!grid) return;
-  QFont bold = box.font();
-  bold.setBold(true);
-  const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + kTitleBarExtra;
-  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                grid->columnCount());
+  grid->addItem(new QSpacerItem(TitleBarWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// The same for a dialog that keeps the size it is given before it is shown.
+void WideEnoughForTitle(QDialog& dialog) {
+  const QSize hint = dialog.sizeHint();
+  if (hint.width() < TitleBarWidth(dialog)) dialog.resize(TitleBarWidth(dialog), hint.height());
+}
+
+// A file dialog without a title of its own takes the one the platform gives
+// it on a Serbian desktop.
+QString TitleOr(const QString& title, const char* platformTitle) {
+  return title.isEmpty() ? QString::fromUtf8(platformTitle) : title;
 }
 
 class QtDialogs final : public DialogProvider {
  public:
   Result Message(QWidget* parent, MsgType type, const QString& caption, const QString& text,
                  int buttons) override {
+    UseSerbianQtTexts();
     QMessageBox box(parent);
     switch (type) {
       case MsgType::Information: box.setIcon(QMessageBox::Information); break;
@@ -142,13 +95,14 @@ class QtDialogs final : public DialogProvider {
     dlg.setTextValue(value);
     dlg.setOkButtonText(QStringLiteral("OK"));
     dlg.setCancelButtonText(QString::fromUtf8("Otkaži"));
+    WideEnoughForTitle(dlg);
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return dlg.textValue();
   }
 
   std::optional<QString> OpenFileName(QWidget* parent, const FileDialogSpec& spec) override {
     UseSerbianQtTexts();
-    QFileDialog dlg(parent, spec.title, spec.directory, spec.filter);
+    QFileDialog dlg(parent, TitleOr(spec.title, "Otvori"), spec.directory, spec.filter);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
     InSerbian(dlg, QString::fromUtf8("Otvori"));
@@ -159,7 +113,7 @@ class QtDialogs final : public DialogProvider {
 
   std::optional<QString> SaveFileName(QWidget* parent, const FileDialogSpec& spec) override {
     UseSerbianQtTexts();
-    QFileDialog dlg(parent, spec.title, spec.directory, spec.filter);
+    QFileDialog dlg(parent, TitleOr(spec.title, "Sačuvaj kao"), spec.directory, spec.filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
     InSerbian(dlg, QString::fromUtf8("Sačuvaj"));
@@ -172,18 +126,27 @@ class QtDialogs final : public DialogProvider {
   std::optional<QString> ChooseFolder(QWidget* parent, const QString& title,
                                       const QString& start) override {
     UseSerbianQtTexts();
-    QFileDialog dlg(parent, title, start);
+    QFileDialog dlg(parent, TitleOr(title, "Izaberite folder"), start);
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly);
-    InSerbian(dlg, QString::fromUtf8("Izaberi"));
+    const QString accept = QString::fromUtf8("Izaberi");
+    InSerbian(dlg, accept);
     dlg.setLabelText(QFileDialog::FileName, QString::fromUtf8("Folder:"));
+    // Qt names the button "Open" while ".." is typed (it then goes up a
+    // folder); the choice keeps its own word. Qt's handler runs first.
+    if (auto* name = dlg.findChild<QLineEdit*>("fileNameEdit"))
+      QObject::connect(name, &QLineEdit::textChanged, &dlg, [&dlg, accept] {
+        if (auto* box = dlg.findChild<QDialogButtonBox*>())
+          if (auto* b = box->button(QDialogButtonBox::Open)) b->setText(accept);
+      });
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
     return dlg.selectedFiles().first();
   }
 
  private:
   // Debian has no Serbian translation of Qt's own dialogs: the widget-based
-  // file dialog takes our texts.
+  // file dialog takes our texts, shows sizes and types in Latin script and
+  // gives its columns the room their texts need.
   static void InSerbian(QFileDialog& dlg, const QString& accept) {
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setLabelText(QFileDialog::LookIn, QString::fromUtf8("Traži u:"));
@@ -191,6 +154,14 @@ class QtDialogs final : public DialogProvider {
     dlg.setLabelText(QFileDialog::FileType, QString::fromUtf8("Tip fajla:"));
     dlg.setLabelText(QFileDialog::Accept, accept);
     dlg.setLabelText(QFileDialog::Reject, QString::fromUtf8("Otkaži"));
+    dlg.setProxyModel(NewLatinFileList(&dlg));
+    // Whole names, sizes, types and dates; a list wider than the dialog scrolls.
+    if (auto* list = dlg.findChild<QTreeView*>("treeView")) {
+      list->header()->setStretchLastSection(false);
+      list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    }
+    // Room for a backup's name with its columns and for the folder's path.
+    dlg.resize(dlg.size().expandedTo(kFileDialogSize));
   }
 };
 

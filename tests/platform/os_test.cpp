@@ -13,10 +13,39 @@
 #include "TestSupport.h"
 #include "os/DateTime.h"
 #include "os/Files.h"
+#include "os/LatinScript.h"
 
 using testing_support::TempDir;
 
 namespace {
+
+TEST(LatinScript, SerbianCyrillicTurnsIntoLatinLetters) {
+  const struct {
+    const char* text;
+    const char* latin;
+  } cases[] = {
+      {"СКуЛајт3 база података", "SKuLajt3 baza podataka"},  // the system's name of an SQLite file
+      {"табела Ексела 2007", "tabela Eksela 2007"},
+      {"0 бајтови", "0 bajtovi"},
+      {"Ђорђе Ћирић, чаша, жаба, шешир", "Đorđe Ćirić, čaša, žaba, šešir"},
+      {"абвгдђежзијклљмнњопрстћуфхцчџш", "abvgdđežzijklljmnnjoprstćufhcčdžš"},
+      {"АБВГДЂЕЖЗИЈКЛМНОПРСТЋУФХЦЧШ", "ABVGDĐEŽZIJKLMNOPRSTĆUFHCČŠ"},
+      {"Љубав, Њива, Џеп", "Ljubav, Njiva, Džep"},  // a capital before small letters
+      {"ЉУБАВ, ЊИВА, ЏЕП", "LJUBAV, NJIVA, DŽEP"},   // inside a word in capitals
+      {"Љ Њ Џ", "Lj Nj Dž"},
+      {"ЏDF", "DŽDF"},
+      {"48,83 KiB", "48,83 KiB"},                       // nothing to do
+      {"Šifre plaćanja", "Šifre plaćanja"},             // Latin letters with marks stay
+      {"Щука ёж", "Щuka ёž"},                           // not Serbian letters: left as they are
+      {"Ð", "Ð"},                                 // a cut sequence passes through
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(os::LatinScript(c.text), c.latin) << c.text;
+  EXPECT_TRUE(os::HasCyrillic("Tip: фасцикла"));
+  EXPECT_TRUE(os::HasCyrillic("ёж"));
+  EXPECT_FALSE(os::HasCyrillic("Tip: fascikla, čćžšđ ČĆŽŠĐ"));
+  EXPECT_FALSE(os::HasCyrillic("\xD0"));
+}
 
 TEST(DateTime, DayCountsRoundTripAndTextForms) {
   const struct {

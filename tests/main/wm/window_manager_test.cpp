@@ -5,17 +5,29 @@
 #include <xcb/xcb.h>
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
+#include <QTranslator>
+#include <QTreeView>
 #include <atomic>
 #include <clocale>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "AddFirme1.h"
@@ -27,6 +39,8 @@
 #include "WmSupport.h"
 #include "XlsxMaker.h"
 #include "gui/Dialogs.h"
+#include "os/LatinScript.h"
+#include "printpreview1.h"
 
 namespace {
 
@@ -41,6 +55,130 @@ std::string MapState(QWidget* w) {
   const int at = out.indexOf("Map State: ");
   return at < 0 ? "?" : out.mid(at + 11).section('\n', 0, 0).trimmed().toStdString();
 }
+
+// The width a caption needs in the title bar beside the window icon and the
+// three buttons, in the bold face of title bars.
+int TitleBarNeeds(QWidget* w) {
+  QFont bold = w->font();
+  bold.setBold(true);
+  return QFontMetrics(bold).horizontalAdvance(w->windowTitle()) + 100;
+}
+
+// The items of the context menu that a right click at `at` opens on the
+// widget, the menu closed again; empty when none opens.
+QStringList ContextMenu(QWidget* target, QPoint at) {
+  QStringList items;
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator()) items << a->text();
+    menu->close();
+    seen = true;
+    poll.stop();
+  });
+  poll.start();
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+  QApplication::sendEvent(target, &click);  // a menu of its own blocks here until closed
+  wm::WaitUntil([&] { return seen; }, 1000);
+  return items;
+}
+
+// Everything a window says in words: its title, labels, buttons, tool tips,
+// list columns and cells beside the names, combo items, actions, and the
+// context menus of its edits, spin boxes, scroll bars and lists.
+QStringList ShownTexts(QWidget* d) {
+  QStringList out{d->windowTitle()};
+  for (auto* w : d->findChildren<QWidget*>()) {
+    out << w->toolTip() << w->accessibleName() << w->accessibleDescription();
+    if (!w->isVisible()) continue;
+    if (auto* l = qobject_cast<QLabel*>(w)) out << l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) out << b->text();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+      for (int i = 0; i < c->count(); ++i)
+        if (!c->itemText(i).startsWith('/')) out << c->itemText(i);  // folders of the look-in list
+    if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model()) {
+      const QAbstractItemModel* m = v->model();
+      if (m->columnCount(v->rootIndex()) > 1)
+        for (int c = 0; c < m->columnCount(v->rootIndex()); ++c) out << m->headerData(c, Qt::Horizontal).toString();
+      for (int r = 0; r < m->rowCount(v->rootIndex()); ++r)
+        for (int c = 1; c < m->columnCount(v->rootIndex()); ++c) out << m->index(r, c, v->rootIndex()).data().toString();
+      out << ContextMenu(v->viewport(), {5, 5});
+    }
+    if (auto* h = qobject_cast<QHeaderView*>(w)) out << ContextMenu(h->viewport(), {5, 5});
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QScrollBar*>(w))
+      out << ContextMenu(w, {3, 3});
+  }
+  for (auto* a : d->findChildren<QAction*>()) out << a->text() << a->toolTip();
+  out.removeAll(QString());
+  return out;
+}
+
+// Words of Qt's English texts that have no place in a Serbian window.
+QStringList EnglishIn(const QStringList& texts) {
+  static const QStringList kWords = {
+      "open",   "save",    "cancel",   "choose",  "file",  "files",  "directory", "directories", "look",
+      "name",   "size",    "type",     "modified", "view",  "back",   "forward",   "parent",      "create",
+      "new",    "show",    "hidden",   "rename",  "delete", "undo",  "redo",      "cut",         "copy",
+      "paste",  "select",  "all",      "scroll",  "page",  "left",   "right",     "top",         "bottom",
+      "step",   "up",      "down",     "remove",  "recent", "places", "sidebar",  "computer",    "drive",
+      "unknown", "document", "database", "spreadsheet", "bytes", "here", "edge", "list", "detail", "go"};
+  QStringList english;
+  for (const QString& t : texts)
+    for (const QString& word : QString(t).remove('&').split(QRegularExpression("[^\\p{L}]+"), Qt::SkipEmptyParts))
+      if (kWords.contains(word.toLower())) english << t;
+  english.removeDuplicates();
+  return english;
+}
+
+QStringList CyrillicIn(const QStringList& texts) {
+  QStringList cyrillic;
+  for (const QString& t : texts)
+    if (os::HasCyrillic(t.toStdString())) cyrillic << t;
+  return cyrillic;
+}
+
+// Every text Qt asks its translators for while it lives; the program's own
+// Serbian texts answer after it.
+class TranslationLookups final : public QTranslator {
+ public:
+  TranslationLookups() { QCoreApplication::installTranslator(this); }
+  ~TranslationLookups() override { QCoreApplication::removeTranslator(this); }
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char*, int) const override {
+    if (context && source) {
+      std::lock_guard<std::mutex> lock(m_);  // the file list asks from its own thread
+      seen_.insert({context, source});
+    }
+    return {};
+  }
+  // The ones still in English: Qt's text comes back unchanged.
+  std::vector<std::string> Untranslated() const {
+    std::set<std::pair<std::string, std::string>> seen;
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      seen = seen_;
+    }
+    std::vector<std::string> out;
+    for (const auto& [context, source] : seen) {
+      // Key names and key sequences, which stay as Serbian desktops show
+      // them; the layout direction; the screenshots' image writer.
+      if (context == "QShortcut" || context == "QGuiApplication" || context == "QImageWriter") continue;
+      if (source.rfind("Alt+", 0) == 0) continue;
+      if (source == "OK" || source == "Folder") continue;  // the same in Serbian
+      if (QCoreApplication::translate(context.c_str(), source.c_str()) == QString::fromStdString(source))
+        out.push_back(context + ": " + source);
+    }
+    return out;
+  }
+
+ private:
+  mutable std::mutex m_;
+  mutable std::set<std::pair<std::string, std::string>> seen_;
+};
 
 class WindowManager : public ListsFixture {
  protected:
@@ -102,9 +240,7 @@ TEST_F(WindowManager, TitlesAreExactlyTheirTexts) {
     OnModal<QMessageBox>(script, [&](QMessageBox* box) {
       seen = wm::NetWmName(box);
       // Wide enough for the whole caption in the title bar, beside its buttons.
-      QFont bold = box->font();
-      bold.setBold(true);
-      EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 100) << b.caption;
+      EXPECT_GE(box->width(), TitleBarNeeds(box)) << b.caption;
       if (std::string(b.caption) == "Vraćanje rezervne kopije") wm::SaveScreen("message-box");
       box->done(0);
     });
@@ -368,33 +504,43 @@ TEST_F(WindowManager, EnterOnAFocusedButtonPressesIt) {
 TEST_F(WindowManager, QtsOwnDialogsSpeakSerbian) {
   TPocetna& w = startShown();
   RealDialogs real(this);
-  auto texts = [](QWidget* d) {
-    QStringList out;
-    for (auto* v : d->findChildren<QAbstractItemView*>())
-      if (v->isVisible() && v->model() && v->model()->columnCount() > 1)
-        for (int c = 0; c < v->model()->columnCount(); ++c) out << v->model()->headerData(c, Qt::Horizontal).toString();
-    for (auto* l : d->findChildren<QLabel*>())
-      if (l->isVisible()) out << l->text();
-    for (auto* b : d->findChildren<QPushButton*>())
-      if (b->isVisible()) out << b->text();
-    return out;
+  const TranslationLookups lookups;
+  auto inSerbian = [](const char* name, const QStringList& seen) {
+    EXPECT_EQ(EnglishIn(seen), QStringList()) << name << ": " << seen.join('|').toStdString();
+    EXPECT_EQ(CyrillicIn(seen), QStringList()) << name;
   };
   {
     driving::ModalScript script;
     QStringList seen;
     OnModal<QInputDialog>(script, [&](QInputDialog* d) {
-      seen = texts(d);
+      seen = ShownTexts(d);
       d->reject();
     });
     script.Start();
     ui::Dialogs().Input(&w, U("Grupna izmena"), U("Unesite iznos:"), QString());
     EXPECT_TRUE(script.Finished());
-    EXPECT_EQ(seen, (QStringList{U("Unesite iznos:"), U("OK"), U("Otkaži")}));
+    inSerbian("input", seen);
+    for (const char* e : {"Unesite iznos:", "OK", "Otkaži", "&Kopiraj\tCtrl+C", "&Nalepi\tCtrl+V", "Izaberi &sve\tCtrl+A"})
+      EXPECT_TRUE(seen.contains(U(e))) << e << " in " << seen.join('|').toStdString();
+  }
+  {
+    driving::ModalScript script;
+    QStringList seen;
+    OnModal<QMessageBox>(script, [&](QMessageBox* d) {
+      seen = ShownTexts(d);
+      d->done(0);
+    });
+    script.Start();
+    ui::AskYesNo(&w, U("Vraćanje rezervne kopije"), U("Nastaviti?"));
+    EXPECT_TRUE(script.Finished());
+    inSerbian("message", seen);
+    EXPECT_TRUE(seen.contains(U("Da")) && seen.contains(U("Ne"))) << seen.join('|').toStdString();
   }
   ui::FileDialogSpec spec;
   spec.title = U("Izaberite fajl");
   spec.directory = QString::fromStdString(home.path());
   spec.filter = U("Excel (*.xls *.xlsx)");
+  const QStringList tools = {U("Nazad"), U("Napred"), U("Folder iznad"), U("Novi folder"), U("Lista"), U("Detalji")};
   struct Kind {
     const char* name;
     std::function<void()> open;
@@ -402,33 +548,170 @@ TEST_F(WindowManager, QtsOwnDialogsSpeakSerbian) {
     QStringList expected;
   } kinds[] = {
       {"open", [&] { ui::Dialogs().OpenFileName(&w, spec); }, "Izaberite fajl",
-       {U("Traži u:"), U("Naziv fajla:"), U("Tip fajla:"), U("Otvori"), U("Otkaži"), U("Naziv"), U("Veličina"),
-        U("Tip"), U("Izmenjeno")}},
+       QStringList{U("Traži u:"), U("Naziv fajla:"), U("Tip fajla:"), U("Otvori"), U("Otkaži"), U("Naziv"),
+                   U("Veličina"), U("Tip"), U("Izmenjeno"), U("&Kopiraj\tCtrl+C")} + tools},
       {"save", [&] { ui::Dialogs().SaveFileName(&w, spec); }, "Izaberite fajl",
-       {U("Traži u:"), U("Naziv fajla:"), U("Tip fajla:"), U("Sačuvaj"), U("Otkaži")}},
+       QStringList{U("Traži u:"), U("Naziv fajla:"), U("Tip fajla:"), U("Sačuvaj"), U("Otkaži")} + tools},
       {"folder", [&] { ui::Dialogs().ChooseFolder(&w, U("Folder za rezervne kopije"), spec.directory); },
-       "Folder za rezervne kopije", {U("Traži u:"), U("Folder:"), U("Izaberi"), U("Otkaži")}},
+       "Folder za rezervne kopije",
+       QStringList{U("Traži u:"), U("Folder:"), U("Folderi"), U("Izaberi"), U("Otkaži")} + tools},
   };
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.name);
     driving::ModalScript script;
     QStringList seen;
-    QString title;
+    QString title, typingUp;
     OnModal<QFileDialog>(script, [&](QFileDialog* d) {
-      seen = texts(d);
+      seen = ShownTexts(d);
       title = wm::NetWmName(d);
       if (std::string(k.name) == "open") wm::SaveScreen("file-dialog");
+      if (std::string(k.name) == "folder") {
+        // ".." typed goes up a folder; the button still chooses.
+        auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+        name->setFocus();
+        QTest::keyClicks(name, "..");
+        typingUp = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->text();
+      }
       d->reject();
     });
     script.Start();
     k.open();
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(title, U(k.title));
-    for (const QString& e : k.expected) EXPECT_TRUE(seen.contains(e)) << e.toStdString() << " in " << seen.join('|').toStdString();
-    for (const char* english : {"Open", "Save", "Cancel", "&Open", "&Save", "&Choose", "Choose", "File &name:", "Files of type:", "Look in:",
-                                "Name", "Size", "Type", "Date Modified"})
-      EXPECT_FALSE(seen.contains(QString::fromLatin1(english))) << english;
+    inSerbian(k.name, seen);
+    for (const QString& e : k.expected)
+      EXPECT_TRUE(seen.contains(e)) << e.toStdString() << " in " << seen.join('|').toStdString();
+    if (std::string(k.name) == "folder") {
+      EXPECT_EQ(typingUp, U("Izaberi"));
+    }
   }
+  {
+    TPrintPreview preview(&w);
+    preview.show();
+    ASSERT_TRUE(wm::WaitExposed(&preview));
+    const QStringList seen = ShownTexts(&preview);
+    inSerbian("preview", seen);
+    for (const char* e : {"Pregled štampe", "Štampaj", "Po&većaj", "S&manji", "Pomeri ovde", "Strana dole"})
+      EXPECT_TRUE(seen.contains(U(e))) << e << " in " << seen.join('|').toStdString();
+    preview.hide();
+  }
+  EXPECT_EQ(lookups.Untranslated(), std::vector<std::string>());
+}
+
+TEST_F(WindowManager, FileListsShowSizesAndTypesWholeInLatinScript) {
+  TPocetna& w = startShown();
+  RealDialogs real(this);
+  const std::string folder = home.path() + "fajlovi/";
+  os::ForceDirectories(folder + "Arhiva");
+  std::filesystem::copy_file(testing_support::TemplateDatabasePath(), folder + "kopija.db");
+  std::ofstream(folder + "prazan.db").flush();
+  std::ofstream(folder + "veliki.db", std::ios::binary) << std::string(50000, '\1');
+  std::ofstream(folder + "podaci.toml") << "a = 1\n";  // a type the system names only in English
+  ui::FileDialogSpec spec;
+  spec.directory = QString::fromStdString(folder);
+  spec.filter = U("Svi fajlovi (*)");
+  std::map<QString, QStringList> rows;  // name: size, type, date
+  QStringList cut;
+  driving::ModalScript script;
+  OnModal<QFileDialog>(script, [&](QFileDialog* d) {
+    d->setViewMode(QFileDialog::Detail);
+    auto* list = d->findChild<QTreeView*>("treeView");
+    const QAbstractItemModel* m = list->model();
+    auto ready = [&] {
+      if (m->rowCount(list->rootIndex()) != 5) return false;
+      for (int r = 0; r < 5; ++r)
+        if (m->index(r, 2, list->rootIndex()).data().toString().isEmpty()) return false;
+      return true;
+    };
+    EXPECT_TRUE(wm::WaitUntil(ready));
+    wm::WaitUntil([] { return false; }, 200);  // the columns take their widths
+    for (int r = 0; r < m->rowCount(list->rootIndex()); ++r) {
+      const QString name = m->index(r, 0, list->rootIndex()).data().toString();
+      for (int c = 0; c < 4; ++c) {
+        const QModelIndex at = m->index(r, c, list->rootIndex());
+        if (c > 0) rows[name] << at.data().toString();
+        // The column is as wide as the cell needs to show its text whole.
+        if (list->sizeHintForIndex(at).width() > list->header()->sectionSize(c))
+          cut << name + ": " + at.data().toString();
+      }
+    }
+    wm::SaveScreen("file-list");
+    d->reject();
+  });
+  script.Start();
+  ui::Dialogs().OpenFileName(&w, spec);
+  ASSERT_TRUE(script.Finished());
+  EXPECT_EQ(cut, QStringList());
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[U("Arhiva")].mid(0, 2), (QStringList{QString(), U("Folder")}));
+  EXPECT_EQ(rows[U("kopija.db")][1], U("SKuLajt3 baza podataka"));  // the system's Serbian name in Latin
+  EXPECT_EQ(rows[U("prazan.db")].mid(0, 2), (QStringList{U("0 bajtovi"), U("prazan dokument")}));
+  EXPECT_EQ(rows[U("veliki.db")][0], U("48,83 KiB"));
+  EXPECT_EQ(rows[U("podaci.toml")][1], U("TOML fajl"));
+  QStringList all;
+  for (const auto& [name, cells] : rows) all << cells;
+  EXPECT_EQ(CyrillicIn(all), QStringList());
+  EXPECT_EQ(EnglishIn(all), QStringList());
+}
+
+TEST_F(WindowManager, FileDialogsOfTheCommandsTakeTheSerbianDesktopsTitles) {
+  TPocetna& w = startShown();
+  RealDialogs real(this);
+  // A workbook where the import dialogs open, the last folder visited.
+  xlsx_maker::WriteXlsx(dataDir() + "backups/nalozi.xlsx", {{0, {{0, "naziv"}}}});
+  const struct {
+    const char* name;
+    void (TPocetna::*command)();
+    const char* title;
+    const char* shot;
+  } cases[] = {
+      {"backup", &TPocetna::BackupNowClick, "Sačuvaj kao", "backup-dialog"},
+      {"restore", &TPocetna::RestoreBackupClick, "Otvori", "restore-dialog"},
+      {"import of orders", &TPocetna::MenuItem7Click, "Otvori", "import-orders-dialog"},
+      {"import of clients", &TPocetna::BitBtn4Click, "Otvori", "import-clients-dialog"},
+      {"backup folder", &TPocetna::ChooseBackupDirectoryClick, "Izaberite folder za rezervne kopije",
+       "folder-choice"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    driving::ModalScript script;
+    QString title;
+    OnModal<QFileDialog>(script, [&](QFileDialog* d) {
+      title = wm::NetWmName(d);
+      EXPECT_GE(d->width(), TitleBarNeeds(d));
+      // The folder's whole path in the look-in list.
+      auto* lookIn = d->findChild<QComboBox*>("lookInCombo");
+      EXPECT_GE(lookIn->width(), lookIn->sizeHint().width()) << lookIn->currentText().toStdString();
+      wm::SaveScreen(c.shot);
+      d->reject();
+    });
+    script.Start();
+    (w.*c.command)();
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(title, U(c.title));
+  }
+}
+
+TEST_F(WindowManager, InputBoxesAreWideEnoughForTheirCaption) {
+  addOrder({});
+  TPocetna& w = startShown();
+  selectRows(orders(), {0});
+  RealDialogs real(this);
+  driving::ModalScript script;
+  QString caption;
+  int width = 0, needs = 0;
+  OnModal<QInputDialog>(script, [&](QInputDialog* d) {
+    caption = wm::NetWmName(d);
+    width = d->width();
+    needs = TitleBarNeeds(d);
+    wm::SaveScreen("group-edit-input");
+    d->reject();
+  });
+  script.Start();
+  w.MenuItem18Click();  // "Upis valute"
+  EXPECT_TRUE(script.Finished());
+  EXPECT_EQ(caption, U("Grupna izmena"));
+  EXPECT_GE(width, needs);
 }
 
 }  // namespace

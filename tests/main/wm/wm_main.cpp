@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "RunApplication.h"
@@ -10,6 +11,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "main_wm_tests runs under tools/with-display.sh (an X display with openbox)\n");
     return 2;
   }
+  // Qt's file dialogs keep their columns and history in the user's settings:
+  // a run of its own starts from none, whatever earlier runs left there.
+  QTemporaryDir settings;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
   TApplication app(argc, argv);
   NameApplication();
   ::testing::InitGoogleTest(&argc, argv);
