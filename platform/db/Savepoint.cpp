@@ -15,8 +15,8 @@ Savepoint::~Savepoint() {
 }
 
 void Savepoint::Commit() {
+  open_ = false;  // a refused commit rolls the savepoint back with the change
   tr_.CommitRetaining();
-  open_ = false;
 }
 
 std::string Savepoint::Undo() {

@@ -28,7 +28,8 @@ class Savepoint {
   bool IsOpen() const { return open_; }
 
   // Commits the transaction and begins anew; the savepoint ends with it. When
-  // the commit fails the savepoint stays open and the error is raised.
+  // the commit fails the transaction has rolled the whole change back, so the
+  // savepoint is gone too; the error is raised.
   void Commit();
 
   // Rolls back to the savepoint and releases it; "" on success or when there

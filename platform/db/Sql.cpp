@@ -112,18 +112,60 @@ void Transaction::Commit() {
     active_ = false;
     return;
   }
-  conn_.ExecuteDirect("COMMIT");
+  try {
+    conn_.ExecuteDirect("COMMIT");
+  } catch (const SqlError& e) {
+    // SQLite keeps the transaction after a refused COMMIT; rolled back here,
+    // the refused change cannot land with a later commit.
+    const std::string failure = RollBackPending();
+    if (failure.empty()) throw;
+    throw SqlError(std::string(e.what()) + "\r\nPoništavanje nije uspelo: " + failure, e.code());
+  }
   active_ = false;
 }
 
 void Transaction::CommitRetaining() {
-  Commit();
+  try {
+    Commit();
+  } catch (...) {
+    // The transaction goes on for the next change, as after any failure.
+    try {
+      StartIfNeeded();
+    } catch (...) {
+      // The next statement begins it.
+    }
+    throw;
+  }
   StartIfNeeded();
 }
 
 void Transaction::Rollback() {
   if (Active()) conn_.ExecuteDirect("ROLLBACK");
   active_ = false;
+}
+
+std::string Transaction::RollBackPending() noexcept {
+  if (!conn_.Connected() || sqlite3_get_autocommit(conn_.Handle())) {
+    active_ = false;  // nothing open, or SQLite ended it by itself
+    return {};
+  }
+  try {
+    conn_.ExecuteDirect("ROLLBACK");
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  active_ = false;
+  return {};
+}
+
+std::string Transaction::RollbackRetaining() noexcept {
+  std::string failure = RollBackPending();
+  try {
+    StartIfNeeded();
+  } catch (...) {
+    // The next statement begins it.
+  }
+  return failure;
 }
 
 // --------------------------------------------------------------------- Field

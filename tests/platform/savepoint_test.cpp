@@ -102,4 +102,24 @@ TEST_F(SavepointTest, DestructorUndoesWhatWasNotCommitted) {
   EXPECT_EQ(Committed(), "before");
 }
 
+// A COMMIT refused by another program's read rolls the whole change back in
+// the transaction: no savepoint is left to undo, no failure of an undo to
+// report, and nothing of the change for a later commit.
+TEST_F(SavepointTest, RefusedCommitLeavesNothingToUndoNorToLandLater) {
+  testing_support::SetBusyWait(db->conn, 50);
+  db::Savepoint sp(db->tr, "sp_test");
+  db->exec("INSERT INTO t (a) VALUES ('refused')");
+  {
+    testing_support::HeldRead reader(path);
+    EXPECT_THROW(sp.Commit(), db::SqlError);
+  }
+  EXPECT_FALSE(sp.IsOpen());
+  EXPECT_EQ(sp.UndoAndAppend("database is locked", "Poništavanje nije uspelo: "), "database is locked");
+  EXPECT_TRUE(db->tr.Active());
+  EXPECT_EQ(Seen(), "before");
+  db->exec("INSERT INTO t (a) VALUES ('later')");
+  db->tr.CommitRetaining();
+  EXPECT_EQ(Committed(), "before,later");
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "db/Change.h"
 #include "db/Sql.h"
 #include "os/DateTime.h"
 #include "os/Files.h"
@@ -314,6 +315,59 @@ TEST_F(SqlTest, ForEachRowStepsTheStatementAndKeepsNothing) {
   db->exec("DROP TABLE t");
   db->tr.CommitRetaining();  // a table gone from under the statement
   EXPECT_THROW(q.ForEachRow([](const db::RowView&) {}), db::SqlError);
+}
+
+// Another program reading past the busy wait refuses our COMMIT. The change
+// is rolled back at once, so neither a retry nor the next change stores it.
+TEST_F(SqlTest, RefusedCommitIsRolledBackAndTheTransactionGoesOn) {
+  testing_support::SetBusyWait(db->conn, 50);
+  for (const bool retaining : {true, false}) {
+    SCOPED_TRACE(retaining ? "CommitRetaining" : "Commit");
+    db->exec("INSERT INTO t (a) VALUES ('refused')");
+    {
+      testing_support::HeldRead reader(path);
+      try {
+        retaining ? db->tr.CommitRetaining() : db->tr.Commit();
+        ADD_FAILURE() << "the commit was not refused";
+      } catch (const db::SqlError& e) {
+        EXPECT_EQ(std::string(e.what()), "database is locked");
+        EXPECT_EQ(e.code(), SQLITE_BUSY);
+      }
+      EXPECT_EQ(db->tr.Active(), retaining);  // begun anew only by CommitRetaining
+    }
+    db::Query q(db->tr);
+    q.SQL.Add("SELECT count(*) FROM t WHERE a = 'refused'");
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsString(), "0") << "left pending";
+    db->exec("INSERT INTO t (a) VALUES ('later')");
+    db->tr.CommitRetaining();
+    EXPECT_EQ(Committed("SELECT group_concat(a, ',') FROM t"), "later");
+    db->exec("DELETE FROM t");
+    db->tr.CommitRetaining();
+  }
+}
+
+// A change whose statement fails before its commit is rolled back whole: the
+// statements before the failing one are not left for a later commit.
+TEST_F(SqlTest, ChangeNotCommittedIsRolledBackWhole) {
+  db->exec("INSERT INTO t (id, a) VALUES (1, 'kept')");
+  db->tr.CommitRetaining();
+  try {
+    db::Change change(db->tr);
+    db->exec("INSERT INTO t (id, a) VALUES (2, 'first of two')");
+    db->exec("INSERT INTO t (id, a) VALUES (1, 'duplicate')");
+    change.Commit();
+    ADD_FAILURE() << "the second statement did not fail";
+  } catch (const db::SqlError& e) {
+    EXPECT_NE(std::string(e.what()).find("UNIQUE constraint failed: t.id"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(db->tr.Active());
+  {
+    db::Change change(db->tr);
+    db->exec("INSERT INTO t (id, a) VALUES (3, 'next change')");
+    change.Commit();
+  }
+  EXPECT_EQ(Committed("SELECT group_concat(a, ',') FROM (SELECT a FROM t ORDER BY id)"), "kept,next change");
 }
 
 }  // namespace
