@@ -168,6 +168,16 @@ std::string Transaction::RollbackRetaining() noexcept {
   return failure;
 }
 
+void Transaction::EndRead() noexcept {
+  if (savepoints_ > 0 || !Active()) return;
+  sqlite3* h = conn_.Handle();
+  if (sqlite3_txn_state(h, nullptr) == SQLITE_TXN_WRITE) return;
+  for (sqlite3_stmt* st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
+    if (sqlite3_stmt_busy(st)) return;
+  // Nothing was written: this COMMIT only gives up the shared lock.
+  if (sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) active_ = false;
+}
+
 // --------------------------------------------------------------------- Field
 
 int64_t Field::AsInteger() const {
@@ -357,10 +367,22 @@ void Query::ExecSQL() {
   sqlite3_reset(st);
 }
 
+// Ends the transaction's read when a read statement is done with, however it
+// ends: lists and editors then leave the file free for other programs.
+struct Query::ReadDone {
+  Transaction& tr;
+  sqlite3_stmt* st;
+  ~ReadDone() {
+    sqlite3_reset(st);
+    tr.EndRead();
+  }
+};
+
 void Query::Open() {
   Close();
   sqlite3_stmt* st = Prepared();
   tr_.StartIfNeeded();
+  const ReadDone done{tr_, st};
   BindAll(st);
   const int cols = sqlite3_column_count(st);
   std::vector<std::string> names;
@@ -390,7 +412,6 @@ void Query::Open() {
     rows.push_back(std::move(row));
   }
   if (rc != SQLITE_DONE) Fail(rc);
-  sqlite3_reset(st);
   columns_ = std::move(names);
   rows_ = std::move(rows);
   row_ = 0;
@@ -426,11 +447,8 @@ void Query::ForEachRow(const std::function<void(const RowView&)>& onRow) {
   Close();
   sqlite3_stmt* st = Prepared();
   tr_.StartIfNeeded();
+  const ReadDone done{tr_, st};
   BindAll(st);
-  struct ResetOnExit {
-    sqlite3_stmt* st;
-    ~ResetOnExit() { sqlite3_reset(st); }
-  } reset{st};
   const int cols = sqlite3_column_count(st);
   std::vector<std::string> names;
   for (int c = 0; c < cols; ++c) names.emplace_back(sqlite3_column_name(st, c));

@@ -98,12 +98,20 @@ class Transaction {
   // commit. Never throws: "" or the rollback's own failure.
   std::string RollbackRetaining() noexcept;
 
+  // Ends a transaction that has only read, so that the file is not held
+  // while the program waits for the user; the next statement begins anew.
+  // Kept while a savepoint is open, a change is pending or a statement is
+  // still being stepped.
+  void EndRead() noexcept;
+
  private:
+  friend class Savepoint;
   // Undoes what is pending: "" or the failure of the ROLLBACK.
   std::string RollBackPending() noexcept;
 
   Connection& conn_;
   bool active_ = false;
+  int savepoints_ = 0;  // open db::Savepoints: a read inside one must not end it
 };
 
 class Query;
@@ -227,6 +235,7 @@ class Query {
   Transaction& transaction() { return tr_; }
 
  private:
+  struct ReadDone;
   sqlite3_stmt* Prepared();
   void BindAll(sqlite3_stmt* st);
   int FindColumn(std::string_view name) const;

@@ -122,4 +122,29 @@ TEST_F(SavepointTest, RefusedCommitLeavesNothingToUndoNorToLandLater) {
   EXPECT_EQ(Committed(), "before,later");
 }
 
+// Undone, a savepoint that was the transaction's first change leaves nothing
+// pending, so the transaction gives up its write lock and other programs can
+// write; with earlier work pending the transaction and that work stay.
+TEST_F(SavepointTest, UndoOfTheOnlyChangeFreesTheFile) {
+  struct Case {
+    bool earlierWork;
+    const char* otherWrite;
+    const char* seen;
+  } cases[] = {
+      {false, "", "before,other"},
+      {true, "database is locked", "before,other,earlier"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.earlierWork ? "earlier work pending" : "nothing before");
+    if (c.earlierWork) db->exec("INSERT INTO t (a) VALUES ('earlier')");
+    db::Savepoint sp(db->tr, "sp_test");
+    db->exec("INSERT INTO t (a) VALUES ('undone')");
+    EXPECT_EQ(sp.Undo(), "");
+    EXPECT_TRUE(db->tr.Active());  // begun anew for the next change
+    EXPECT_EQ(testing_support::WriteFromAnotherConnection(path, "INSERT INTO t (a) VALUES ('other')"),
+              c.otherWrite);
+    EXPECT_EQ(Seen(), c.seen);
+  }
+}
+
 }  // namespace

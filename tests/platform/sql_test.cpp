@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "db/Change.h"
+#include "db/Savepoint.h"
 #include "db/Sql.h"
 #include "os/DateTime.h"
 #include "os/Files.h"
@@ -368,6 +369,64 @@ TEST_F(SqlTest, ChangeNotCommittedIsRolledBackWhole) {
     change.Commit();
   }
   EXPECT_EQ(Committed("SELECT group_concat(a, ',') FROM (SELECT a FROM t ORDER BY id)"), "kept,next change");
+}
+
+// After a read with nothing pending the file is free: another program can
+// write at once. A read inside a savepoint, after a pending change or while
+// another statement is still being stepped keeps the transaction.
+TEST_F(SqlTest, AReadLeavesTheFileFreeUnlessAChangeIsUnderWay) {
+  db->exec("INSERT INTO t (id, a) VALUES (1, 'x'), (2, 'y')");
+  db->tr.CommitRetaining();
+  const auto open = [&] {
+    db::Query q(db->tr);
+    q.SQL.Add("SELECT count(*) FROM t");
+    q.Open();
+  };
+  const auto write = [&] { return testing_support::WriteFromAnotherConnection(path, "UPDATE t SET b = 1"); };
+  const std::string locked = "database is locked";
+
+  open();
+  EXPECT_FALSE(db->tr.Active());
+  EXPECT_EQ(write(), "");
+  {
+    db::Query q(db->tr);
+    q.SQL.Add("SELECT a FROM t");
+    q.ForEachRow([](const db::RowView&) {});
+  }
+  EXPECT_EQ(write(), "");
+  {
+    db::Query q(db->tr);
+    q.SQL.Add("SELECT abs(-9223372036854775807 - 1) FROM t");  // fails while stepping
+    EXPECT_THROW(q.Open(), db::SqlError);
+  }
+  EXPECT_EQ(write(), "");
+
+  db->exec("INSERT INTO t (id, a) VALUES (3, 'pending')");
+  open();
+  EXPECT_EQ(write(), locked);
+  db->tr.CommitRetaining();
+  EXPECT_EQ(Committed("SELECT count(*) FROM t"), "3");
+
+  {
+    db::Savepoint sp(db->tr, "citanje");
+    open();
+    EXPECT_EQ(write(), locked);
+    db->exec("INSERT INTO t (id, a) VALUES (4, 'undone')");
+    EXPECT_EQ(sp.Undo(), "");  // the savepoint was still there to roll back to
+  }
+  open();
+  EXPECT_EQ(write(), "");
+
+  db::Query outer(db->tr);
+  outer.SQL.Add("SELECT id FROM t");
+  std::vector<std::string> whileStepping;
+  outer.ForEachRow([&](const db::RowView&) {
+    open();
+    whileStepping.push_back(write());
+  });
+  EXPECT_EQ(whileStepping, std::vector<std::string>(3, locked));
+  EXPECT_EQ(write(), "");
+  EXPECT_EQ(Committed("SELECT group_concat(a, ',') FROM (SELECT a FROM t ORDER BY id)"), "x,y,pending");
 }
 
 }  // namespace

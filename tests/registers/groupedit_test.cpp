@@ -173,6 +173,8 @@ TEST_F(GroupEditTest, OrderDeletedByAnotherProgramFailsTheWholeRequest) {
             "Nalozi nisu izmenjeni.\r\nNalog 2 je obrisan ili je promenjen u drugom programu. "
             "Nisu sačuvane grupne izmene.");
   EXPECT_EQ(Scalar(db->tr, "select group_concat(iznos) from nalozi"), "10.5,10.5,10.5,10.5,10.5");
+  // The undone request holds no lock: the other program goes on writing.
+  EXPECT_EQ(testing_support::WriteFromAnotherConnection(path, "update nalozi set mesto = 'drugi' where id = 4"), "");
   // An id that no longer exists, and the deleted order 5 itself.
   for (const int64_t gone : {int64_t{77}, int64_t{5}}) {
     ids = {1, gone};
