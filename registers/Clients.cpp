@@ -4,6 +4,7 @@
 
 #include "ListQueries.h"
 #include "SelectedIds.h"
+#include "db/Change.h"
 
 namespace registers {
 namespace {
@@ -49,6 +50,7 @@ StoredAccounts ReadClientAccounts(db::Transaction& tr, int64_t clientId) {
 }
 
 int64_t InsertClient(db::Transaction& tr, const ClientData& client) {
+  db::Change change(tr);
   {
     db::Query q(tr);
     q.SQL.Add(kInsertHead);
@@ -56,7 +58,7 @@ int64_t InsertClient(db::Transaction& tr, const ClientData& client) {
     BindClient(q, client);
     q.ExecSQL();
   }
-  tr.CommitRetaining();
+  change.Commit();
   db::Query q(tr);
   q.SQL.Add("select max(id) as br from komitenti");
   q.Open();
@@ -64,6 +66,7 @@ int64_t InsertClient(db::Transaction& tr, const ClientData& client) {
 }
 
 void UpdateClient(db::Transaction& tr, int64_t clientId, const ClientData& client) {
+  db::Change change(tr);
   {
     db::Query q(tr);
     q.SQL.Add("UPDATE komitenti SET");
@@ -73,13 +76,14 @@ void UpdateClient(db::Transaction& tr, int64_t clientId, const ClientData& clien
     q.ParamByName("id").SetLargeInt(clientId);
     q.ExecSQL();
   }
-  tr.CommitRetaining();
+  change.Commit();
 }
 
 void DeleteClients(db::Transaction& tr, std::span<const int64_t> clientIds) {
   if (clientIds.empty()) return;
+  db::Change change(tr);
   db::Execute(tr, "DELETE from komitenti where id in (" + SelectedIdsText(clientIds) + ")");
-  tr.CommitRetaining();
+  change.Commit();
 }
 
 int CopyClientsFromOrders(db::Transaction& tr, std::span<const int64_t> orderIds, int kindPosition) {

@@ -6,6 +6,7 @@
 #include "GroupEdit.h"
 #include "ListQueries.h"
 #include "SelectedIds.h"
+#include "db/Change.h"
 #include "ini/IniFile.h"
 
 namespace registers {
@@ -47,6 +48,7 @@ void BindCommon(db::Query& q, const OrderFields& f) {
 }  // namespace
 
 int64_t InsertOrder(db::Transaction& tr, int32_t kindId, const OrderFields& f) {
+  db::Change change(tr);
   db::Query q(tr);
   q.SQL.Add(
       "insert into nalozi (id_vrste,platilac,primalac,sif_pl,opis,valuta,iznos,mod_1,poz_1,rn_pl,"
@@ -70,7 +72,7 @@ int64_t InsertOrder(db::Transaction& tr, int32_t kindId, const OrderFields& f) {
     q.ParamByName("rn_pr").SetNull();
   }
   q.ExecSQL();
-  tr.CommitRetaining();
+  change.Commit();
 
   q.Close();
   q.SQL.Clear();
@@ -82,6 +84,7 @@ int64_t InsertOrder(db::Transaction& tr, int32_t kindId, const OrderFields& f) {
 }
 
 void UpdateOrder(db::Transaction& tr, int64_t id, const OrderFields& f) {
+  db::Change change(tr);
   db::Query q(tr);
   q.SQL.Add(
       "update nalozi set platilac=:platilac,primalac=:primalac,sif_pl=:sif_pl,opis=:opis,"
@@ -98,7 +101,7 @@ void UpdateOrder(db::Transaction& tr, int64_t id, const OrderFields& f) {
   q.ParamByName("poz_2").SetText(f.poz2);
   q.ParamByName("rn_pr").SetText(f.rn2);
   q.ExecSQL();
-  tr.CommitRetaining();
+  change.Commit();
 }
 
 OrderFields LoadOrder(db::Transaction& tr, int64_t id) {
@@ -142,8 +145,9 @@ OrderFields LoadOrder(db::Transaction& tr, int64_t id) {
 
 void SoftDeleteOrders(db::Transaction& tr, std::span<const int64_t> ids) {
   if (ids.empty()) return;
+  db::Change change(tr);
   db::Execute(tr, "UPDATE nalozi set OBRISAN=true where id in (" + SelectedIdsText(ids) + ")");
-  tr.CommitRetaining();
+  change.Commit();
 }
 
 int32_t NewOrderCode(int kindPosition, std::string_view sifPlPrenos, std::string_view sifPlUplata) {

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "db/Change.h"
+
 namespace registers {
 
 bool TryParsePaymentCode(std::string_view text, int32_t& code) {
@@ -16,6 +18,7 @@ bool TryParsePaymentCode(std::string_view text, int32_t& code) {
 }
 
 void InsertPaymentCode(db::Transaction& tr, int32_t code, std::string_view opis) {
+  db::Change change(tr);
   {
     db::Query q(tr);
     q.SQL.Add("INSERT INTO sifre_placanja (sifra,opis)");
@@ -24,10 +27,11 @@ void InsertPaymentCode(db::Transaction& tr, int32_t code, std::string_view opis)
     q.ParamByName("opis").SetText(opis);
     q.ExecSQL();
   }
-  tr.CommitRetaining();
+  change.Commit();
 }
 
 void UpdatePaymentCode(db::Transaction& tr, int64_t oldCode, int32_t code, std::string_view opis) {
+  db::Change change(tr);
   {
     db::Query q(tr);
     q.SQL.Add("UPDATE sifre_placanja SET");
@@ -38,17 +42,18 @@ void UpdatePaymentCode(db::Transaction& tr, int64_t oldCode, int32_t code, std::
     q.ParamByName("stara_sifra").SetLargeInt(oldCode);
     q.ExecSQL();
   }
-  tr.CommitRetaining();
+  change.Commit();
 }
 
 void DeletePaymentCode(db::Transaction& tr, int64_t code) {
+  db::Change change(tr);
   {
     db::Query q(tr);
     q.SQL.Add("DELETE from sifre_placanja where sifra=:sifra");
     q.ParamByName("sifra").SetLargeInt(code);
     q.ExecSQL();
   }
-  tr.CommitRetaining();
+  change.Commit();
 }
 
 }  // namespace registers

@@ -2,6 +2,7 @@
 
 #include "AllOrNothing.h"
 #include "CommandError.h"
+#include "db/Change.h"
 #include "os/AsciiText.h"
 
 namespace registers {
@@ -25,8 +26,9 @@ std::vector<TemplateEntry> ReadTemplates(db::Transaction& tr, const char* sql) {
   return out;
 }
 
-// Two statements on one template id, committed together.
+// Two statements on one template id, committed together or not at all.
 void RunWithId(db::Transaction& tr, const char* first, const char* second, int64_t id) {
+  db::Change change(tr);
   {
     db::Query q(tr);
     for (const char* sql : {first, second}) {
@@ -36,7 +38,7 @@ void RunWithId(db::Transaction& tr, const char* first, const char* second, int64
       q.ExecSQL();
     }
   }
-  tr.CommitRetaining();
+  change.Commit();
 }
 
 }  // namespace

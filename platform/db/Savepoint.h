@@ -8,8 +8,10 @@
 //
 // Not committed, it is undone: "ROLLBACK TO SAVEPOINT name" then
 // "RELEASE SAVEPOINT name", both only while the transaction is still active
-// (SQLite may have ended it by itself after some errors). Undo never throws:
-// it hands back the undo's own failure so the caller can word it.
+// (SQLite may have ended it by itself after some errors); when nothing was
+// written before the savepoint, the transaction is then rolled back and
+// begun anew, which gives up its write lock. Undo never throws: it hands
+// back the undo's own failure so the caller can word it.
 #include <string>
 #include <string_view>
 
@@ -28,7 +30,8 @@ class Savepoint {
   bool IsOpen() const { return open_; }
 
   // Commits the transaction and begins anew; the savepoint ends with it. When
-  // the commit fails the savepoint stays open and the error is raised.
+  // the commit fails the transaction has rolled the whole change back, so the
+  // savepoint is gone too; the error is raised.
   void Commit();
 
   // Rolls back to the savepoint and releases it; "" on success or when there
@@ -40,9 +43,12 @@ class Savepoint {
   std::string UndoAndAppend(std::string kept, std::string_view failurePrefix);
 
  private:
+  void Close();
+
   Transaction& tr_;
   std::string name_;
   bool open_ = false;
+  bool firstChange_ = false;  // nothing was written before it in the transaction
 };
 
 }  // namespace db

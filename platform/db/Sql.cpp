@@ -112,18 +112,70 @@ void Transaction::Commit() {
     active_ = false;
     return;
   }
-  conn_.ExecuteDirect("COMMIT");
+  try {
+    conn_.ExecuteDirect("COMMIT");
+  } catch (const SqlError& e) {
+    // SQLite keeps the transaction after a refused COMMIT; rolled back here,
+    // the refused change cannot land with a later commit.
+    const std::string failure = RollBackPending();
+    if (failure.empty()) throw;
+    throw SqlError(std::string(e.what()) + "\r\nPoništavanje nije uspelo: " + failure, e.code());
+  }
   active_ = false;
 }
 
 void Transaction::CommitRetaining() {
-  Commit();
+  try {
+    Commit();
+  } catch (...) {
+    // The transaction goes on for the next change, as after any failure.
+    try {
+      StartIfNeeded();
+    } catch (...) {
+      // The next statement begins it.
+    }
+    throw;
+  }
   StartIfNeeded();
 }
 
 void Transaction::Rollback() {
   if (Active()) conn_.ExecuteDirect("ROLLBACK");
   active_ = false;
+}
+
+std::string Transaction::RollBackPending() noexcept {
+  if (!conn_.Connected() || sqlite3_get_autocommit(conn_.Handle())) {
+    active_ = false;  // nothing open, or SQLite ended it by itself
+    return {};
+  }
+  try {
+    conn_.ExecuteDirect("ROLLBACK");
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  active_ = false;
+  return {};
+}
+
+std::string Transaction::RollbackRetaining() noexcept {
+  std::string failure = RollBackPending();
+  try {
+    StartIfNeeded();
+  } catch (...) {
+    // The next statement begins it.
+  }
+  return failure;
+}
+
+void Transaction::EndRead() noexcept {
+  if (savepoints_ > 0 || !Active()) return;
+  sqlite3* h = conn_.Handle();
+  if (sqlite3_txn_state(h, nullptr) == SQLITE_TXN_WRITE) return;
+  for (sqlite3_stmt* st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
+    if (sqlite3_stmt_busy(st)) return;
+  // Nothing was written: this COMMIT only gives up the shared lock.
+  if (sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) active_ = false;
 }
 
 // --------------------------------------------------------------------- Field
@@ -315,10 +367,22 @@ void Query::ExecSQL() {
   sqlite3_reset(st);
 }
 
+// Ends the transaction's read when a read statement is done with, however it
+// ends: lists and editors then leave the file free for other programs.
+struct Query::ReadDone {
+  Transaction& tr;
+  sqlite3_stmt* st;
+  ~ReadDone() {
+    sqlite3_reset(st);
+    tr.EndRead();
+  }
+};
+
 void Query::Open() {
   Close();
   sqlite3_stmt* st = Prepared();
   tr_.StartIfNeeded();
+  const ReadDone done{tr_, st};
   BindAll(st);
   const int cols = sqlite3_column_count(st);
   std::vector<std::string> names;
@@ -348,7 +412,6 @@ void Query::Open() {
     rows.push_back(std::move(row));
   }
   if (rc != SQLITE_DONE) Fail(rc);
-  sqlite3_reset(st);
   columns_ = std::move(names);
   rows_ = std::move(rows);
   row_ = 0;
@@ -384,11 +447,8 @@ void Query::ForEachRow(const std::function<void(const RowView&)>& onRow) {
   Close();
   sqlite3_stmt* st = Prepared();
   tr_.StartIfNeeded();
+  const ReadDone done{tr_, st};
   BindAll(st);
-  struct ResetOnExit {
-    sqlite3_stmt* st;
-    ~ResetOnExit() { sqlite3_reset(st); }
-  } reset{st};
   const int cols = sqlite3_column_count(st);
   std::vector<std::string> names;
   for (int c = 0; c < cols; ++c) names.emplace_back(sqlite3_column_name(st, c));

@@ -79,6 +79,11 @@ class Connection {
 
 // The one long transaction: "BEGIN" before the first statement after it was
 // started or ended; CommitRetaining ends it and begins anew at once.
+//
+// A COMMIT that fails (another process still reading when the busy wait runs
+// out) is rolled back at once: left pending, the refused change would be
+// stored by the next command's commit. Every successful change commits at
+// once, so what the rollback discards is that change alone.
 class Transaction {
  public:
   explicit Transaction(Connection& c) : conn_(c) {}
@@ -86,13 +91,27 @@ class Transaction {
 
   bool Active() const;
   void StartIfNeeded();
-  void CommitRetaining();  // "COMMIT" then "BEGIN"
-  void Commit();           // "COMMIT" only
+  void CommitRetaining();  // "COMMIT" then "BEGIN"; a failed COMMIT rolled back first
+  void Commit();           // "COMMIT" only; a failed COMMIT rolled back
   void Rollback();         // "ROLLBACK"
+  // "ROLLBACK" then "BEGIN", for a change whose statements failed before its
+  // commit. Never throws: "" or the rollback's own failure.
+  std::string RollbackRetaining() noexcept;
+
+  // Ends a transaction that has only read, so that the file is not held
+  // while the program waits for the user; the next statement begins anew.
+  // Kept while a savepoint is open, a change is pending or a statement is
+  // still being stepped.
+  void EndRead() noexcept;
 
  private:
+  friend class Savepoint;
+  // Undoes what is pending: "" or the failure of the ROLLBACK.
+  std::string RollBackPending() noexcept;
+
   Connection& conn_;
   bool active_ = false;
+  int savepoints_ = 0;  // open db::Savepoints: a read inside one must not end it
 };
 
 class Query;
@@ -216,6 +235,7 @@ class Query {
   Transaction& transaction() { return tr_; }
 
  private:
+  struct ReadDone;
   sqlite3_stmt* Prepared();
   void BindAll(sqlite3_stmt* st);
   int FindColumn(std::string_view name) const;

@@ -112,6 +112,27 @@ TEST_F(ImportDb, RefusedThirdInsertUndoesTheTwoBefore) {
   EXPECT_EQ(CommittedCount(path, "nalozi"), 2);
 }
 
+// A commit refused while another program reads stores none of the rows, now
+// or with a later change.
+TEST_F(ImportDb, RefusedCommitLeavesNoRowForALaterCommit) {
+  db->exec("INSERT INTO nalozi (platilac) VALUES ('postojeći')");
+  db->tr.CommitRetaining();
+  testing_support::SetBusyWait(db->conn, 50);
+  {
+    testing_support::HeldRead reader(path);
+    try {
+      ImportOrdersFromExcel(db->conn, db->tr, Data("orders.xlsx"), 1, true, false);
+      FAIL() << "no error";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), "database is locked");
+    }
+  }
+  EXPECT_EQ(Count(*db, "nalozi"), 1);
+  db->exec("INSERT INTO nalozi (platilac) VALUES ('posle')");
+  db->tr.CommitRetaining();
+  EXPECT_EQ(CommittedCount(path, "nalozi"), 2);
+}
+
 // A row error that makes SQLite end the whole transaction leaves nothing to
 // roll back to: the row's own message is what the user gets.
 TEST_F(ImportDb, RowErrorThatEndsTheTransactionKeepsItsMessage) {

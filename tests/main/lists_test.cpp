@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <functional>
 
+#include "ClientsTab.h"
+#include "PaymentCodesTab.h"
 #include "ucitavanje1.h"
 
 namespace {
@@ -49,6 +51,32 @@ TEST_F(Lists, OrdersListShowsTheRowTextsOfItsFilter) {
 }  // namespace
 
 namespace {
+
+// The program sits idle on a loaded list: another program (the sqlite3 tool,
+// a backup tool) writes the file at once instead of waiting for our read.
+TEST_F(Lists, ALoadedListLeavesTheFileFreeForOtherWriters) {
+  addOrder({});
+  exec("INSERT INTO komitenti (naziv) VALUES ('Prvi')");
+  TPocetna& w = start();
+  const struct {
+    const char* list;
+    std::function<void()> load;
+  } loads[] = {
+      {"clients", [&] { w.LoadClientsList(); }},
+      {"payment codes", [&] { w.LoadPaymentCodesList(); }},
+      {"orders", [&] { w.SpeedButton4Click(); }},
+  };
+  for (const auto& l : loads) {
+    l.load();
+    EXPECT_EQ(testing_support::WriteFromAnotherConnection(dataDir() + "baza.db",
+                                                          "INSERT INTO mesta (ptt, naziv) VALUES (11000, 'Beograd')"),
+              "")
+        << l.list;
+  }
+  EXPECT_EQ(w.Clients()->Model()->Count(), 1);
+  EXPECT_GT(w.PaymentCodes()->Model()->Count(), 0);  // the codes the template brings
+  EXPECT_EQ(orders()->model()->rowCount(), 1);
+}
 
 TEST_F(Lists, FiltersReloadAsTheirOptionsSay) {
   option("AutoFil", "0");

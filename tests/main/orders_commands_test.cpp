@@ -287,6 +287,46 @@ TEST_F(OrdersCommands, DatabaseErrorReachesTheErrorBoxAndLeavesTheList) {
   EXPECT_FALSE(AddNalogPrenos);
 }
 
+// While another program reads past the busy wait, the saves are refused:
+// the error box shows it and the list stays. Nothing refused is left for a
+// later commit, so the retried order is stored once and the list agrees.
+TEST_F(OrdersCommands, RefusedSavesAreUndoneAndARetryIsStoredOnce) {
+  addOrder({.iznos = 1500});
+  TPocetna& w = start();
+  testing_support::SetBusyWait(w.Konekcija, 50);
+  editor = [](TAddNalogPrenos& e) {
+    FillMinimal(e);
+    e.pl1->setText("Novi");
+    e.iznos->SetValue(Money::FromUnits(99990000));
+    return Ok(e);
+  };
+  {
+    testing_support::HeldRead reader(dataDir() + "baza.db");
+    w.Orders()->BitBtn10->click();
+    selectRows(orders(), {0});
+    orders()->setCurrentIndex(orders()->model()->index(0, 0));
+    w.Orders()->BitBtn12->click();
+    dialogs.answers = {ui::Result::Yes};
+    w.Orders()->BitBtn11->click();
+  }
+  ASSERT_EQ(dialogs.messages.size(), 4u);
+  for (const size_t refused : {0u, 1u, 3u}) {
+    EXPECT_EQ(dialogs.messages[refused].type, ui::MsgType::Error) << refused;
+    EXPECT_EQ(dialogs.messages[refused].text, "database is locked") << refused;
+  }
+  EXPECT_EQ(column(orders(), 0), std::vector<std::string>{"1."});
+  EXPECT_EQ(cell(orders(), 0, 4), "1.500,00");
+
+  w.Orders()->BitBtn10->click();  // the retry, with nobody reading
+  EXPECT_EQ(dialogs.messages.size(), 4u);
+  EXPECT_EQ(column(orders(), 0), (std::vector<std::string>{"1.", "2."}));
+  testing_support::OpenDb reader(dataDir() + "baza.db");
+  db::Query q(reader.tr);
+  q.SQL.Add("SELECT group_concat(id || ':' || iznos || ':' || obrisan, ',') FROM nalozi");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsString(), "1:1500.0:0,2:9999.0:0");
+}
+
 TEST_F(OrdersCommands, WholeOrderByKeyboardOnly) {
   exec("insert into komitenti (naziv, adresa, mesto, br_rn, ptt) values "
            "('Petar Petrović', 'Njegoševa 3', 'Beograd', '160-0000000012345-67', 11000),"

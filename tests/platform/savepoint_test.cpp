@@ -102,4 +102,49 @@ TEST_F(SavepointTest, DestructorUndoesWhatWasNotCommitted) {
   EXPECT_EQ(Committed(), "before");
 }
 
+// A COMMIT refused by another program's read rolls the whole change back in
+// the transaction: no savepoint is left to undo, no failure of an undo to
+// report, and nothing of the change for a later commit.
+TEST_F(SavepointTest, RefusedCommitLeavesNothingToUndoNorToLandLater) {
+  testing_support::SetBusyWait(db->conn, 50);
+  db::Savepoint sp(db->tr, "sp_test");
+  db->exec("INSERT INTO t (a) VALUES ('refused')");
+  {
+    testing_support::HeldRead reader(path);
+    EXPECT_THROW(sp.Commit(), db::SqlError);
+  }
+  EXPECT_FALSE(sp.IsOpen());
+  EXPECT_EQ(sp.UndoAndAppend("database is locked", "Poništavanje nije uspelo: "), "database is locked");
+  EXPECT_TRUE(db->tr.Active());
+  EXPECT_EQ(Seen(), "before");
+  db->exec("INSERT INTO t (a) VALUES ('later')");
+  db->tr.CommitRetaining();
+  EXPECT_EQ(Committed(), "before,later");
+}
+
+// Undone, a savepoint that was the transaction's first change leaves nothing
+// pending, so the transaction gives up its write lock and other programs can
+// write; with earlier work pending the transaction and that work stay.
+TEST_F(SavepointTest, UndoOfTheOnlyChangeFreesTheFile) {
+  struct Case {
+    bool earlierWork;
+    const char* otherWrite;
+    const char* seen;
+  } cases[] = {
+      {false, "", "before,other"},
+      {true, "database is locked", "before,other,earlier"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.earlierWork ? "earlier work pending" : "nothing before");
+    if (c.earlierWork) db->exec("INSERT INTO t (a) VALUES ('earlier')");
+    db::Savepoint sp(db->tr, "sp_test");
+    db->exec("INSERT INTO t (a) VALUES ('undone')");
+    EXPECT_EQ(sp.Undo(), "");
+    EXPECT_TRUE(db->tr.Active());  // begun anew for the next change
+    EXPECT_EQ(testing_support::WriteFromAnotherConnection(path, "INSERT INTO t (a) VALUES ('other')"),
+              c.otherWrite);
+    EXPECT_EQ(Seen(), c.seen);
+  }
+}
+
 }  // namespace

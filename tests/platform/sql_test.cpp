@@ -6,6 +6,8 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "db/Change.h"
+#include "db/Savepoint.h"
 #include "db/Sql.h"
 #include "os/DateTime.h"
 #include "os/Files.h"
@@ -314,6 +316,117 @@ TEST_F(SqlTest, ForEachRowStepsTheStatementAndKeepsNothing) {
   db->exec("DROP TABLE t");
   db->tr.CommitRetaining();  // a table gone from under the statement
   EXPECT_THROW(q.ForEachRow([](const db::RowView&) {}), db::SqlError);
+}
+
+// Another program reading past the busy wait refuses our COMMIT. The change
+// is rolled back at once, so neither a retry nor the next change stores it.
+TEST_F(SqlTest, RefusedCommitIsRolledBackAndTheTransactionGoesOn) {
+  testing_support::SetBusyWait(db->conn, 50);
+  for (const bool retaining : {true, false}) {
+    SCOPED_TRACE(retaining ? "CommitRetaining" : "Commit");
+    db->exec("INSERT INTO t (a) VALUES ('refused')");
+    {
+      testing_support::HeldRead reader(path);
+      try {
+        retaining ? db->tr.CommitRetaining() : db->tr.Commit();
+        ADD_FAILURE() << "the commit was not refused";
+      } catch (const db::SqlError& e) {
+        EXPECT_EQ(std::string(e.what()), "database is locked");
+        EXPECT_EQ(e.code(), SQLITE_BUSY);
+      }
+      EXPECT_EQ(db->tr.Active(), retaining);  // begun anew only by CommitRetaining
+    }
+    db::Query q(db->tr);
+    q.SQL.Add("SELECT count(*) FROM t WHERE a = 'refused'");
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsString(), "0") << "left pending";
+    db->exec("INSERT INTO t (a) VALUES ('later')");
+    db->tr.CommitRetaining();
+    EXPECT_EQ(Committed("SELECT group_concat(a, ',') FROM t"), "later");
+    db->exec("DELETE FROM t");
+    db->tr.CommitRetaining();
+  }
+}
+
+// A change whose statement fails before its commit is rolled back whole: the
+// statements before the failing one are not left for a later commit.
+TEST_F(SqlTest, ChangeNotCommittedIsRolledBackWhole) {
+  db->exec("INSERT INTO t (id, a) VALUES (1, 'kept')");
+  db->tr.CommitRetaining();
+  try {
+    db::Change change(db->tr);
+    db->exec("INSERT INTO t (id, a) VALUES (2, 'first of two')");
+    db->exec("INSERT INTO t (id, a) VALUES (1, 'duplicate')");
+    change.Commit();
+    ADD_FAILURE() << "the second statement did not fail";
+  } catch (const db::SqlError& e) {
+    EXPECT_NE(std::string(e.what()).find("UNIQUE constraint failed: t.id"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(db->tr.Active());
+  {
+    db::Change change(db->tr);
+    db->exec("INSERT INTO t (id, a) VALUES (3, 'next change')");
+    change.Commit();
+  }
+  EXPECT_EQ(Committed("SELECT group_concat(a, ',') FROM (SELECT a FROM t ORDER BY id)"), "kept,next change");
+}
+
+// After a read with nothing pending the file is free: another program can
+// write at once. A read inside a savepoint, after a pending change or while
+// another statement is still being stepped keeps the transaction.
+TEST_F(SqlTest, AReadLeavesTheFileFreeUnlessAChangeIsUnderWay) {
+  db->exec("INSERT INTO t (id, a) VALUES (1, 'x'), (2, 'y')");
+  db->tr.CommitRetaining();
+  const auto open = [&] {
+    db::Query q(db->tr);
+    q.SQL.Add("SELECT count(*) FROM t");
+    q.Open();
+  };
+  const auto write = [&] { return testing_support::WriteFromAnotherConnection(path, "UPDATE t SET b = 1"); };
+  const std::string locked = "database is locked";
+
+  open();
+  EXPECT_FALSE(db->tr.Active());
+  EXPECT_EQ(write(), "");
+  {
+    db::Query q(db->tr);
+    q.SQL.Add("SELECT a FROM t");
+    q.ForEachRow([](const db::RowView&) {});
+  }
+  EXPECT_EQ(write(), "");
+  {
+    db::Query q(db->tr);
+    q.SQL.Add("SELECT abs(-9223372036854775807 - 1) FROM t");  // fails while stepping
+    EXPECT_THROW(q.Open(), db::SqlError);
+  }
+  EXPECT_EQ(write(), "");
+
+  db->exec("INSERT INTO t (id, a) VALUES (3, 'pending')");
+  open();
+  EXPECT_EQ(write(), locked);
+  db->tr.CommitRetaining();
+  EXPECT_EQ(Committed("SELECT count(*) FROM t"), "3");
+
+  {
+    db::Savepoint sp(db->tr, "citanje");
+    open();
+    EXPECT_EQ(write(), locked);
+    db->exec("INSERT INTO t (id, a) VALUES (4, 'undone')");
+    EXPECT_EQ(sp.Undo(), "");  // the savepoint was still there to roll back to
+  }
+  open();
+  EXPECT_EQ(write(), "");
+
+  db::Query outer(db->tr);
+  outer.SQL.Add("SELECT id FROM t");
+  std::vector<std::string> whileStepping;
+  outer.ForEachRow([&](const db::RowView&) {
+    open();
+    whileStepping.push_back(write());
+  });
+  EXPECT_EQ(whileStepping, std::vector<std::string>(3, locked));
+  EXPECT_EQ(write(), "");
+  EXPECT_EQ(Committed("SELECT group_concat(a, ',') FROM (SELECT a FROM t ORDER BY id)"), "x,y,pending");
 }
 
 }  // namespace

@@ -173,6 +173,8 @@ TEST_F(GroupEditTest, OrderDeletedByAnotherProgramFailsTheWholeRequest) {
             "Nalozi nisu izmenjeni.\r\nNalog 2 je obrisan ili je promenjen u drugom programu. "
             "Nisu sačuvane grupne izmene.");
   EXPECT_EQ(Scalar(db->tr, "select group_concat(iznos) from nalozi"), "10.5,10.5,10.5,10.5,10.5");
+  // The undone request holds no lock: the other program goes on writing.
+  EXPECT_EQ(testing_support::WriteFromAnotherConnection(path, "update nalozi set mesto = 'drugi' where id = 4"), "");
   // An id that no longer exists, and the deleted order 5 itself.
   for (const int64_t gone : {int64_t{77}, int64_t{5}}) {
     ids = {1, gone};
@@ -185,14 +187,19 @@ TEST_F(GroupEditTest, OrderDeletedByAnotherProgramFailsTheWholeRequest) {
 
 TEST_F(GroupEditTest, FailedCommitIsUndone) {
   db->tr.CommitRetaining();
-  // A reader holding its lock makes the commit fail with "database is locked".
-  OpenDb reader(path);
-  EXPECT_EQ(Scalar(reader.tr, "select count(*) from nalozi"), "5");
-  const auto failure = Run({"valuta"}, {GroupValue::Text("USD")});
+  testing_support::SetBusyWait(db->conn, 50);
+  std::optional<std::string> failure;
+  {
+    // A reader holding its lock makes the commit fail with "database is locked".
+    testing_support::HeldRead reader(path);
+    failure = Run({"valuta"}, {GroupValue::Text("USD")});
+  }
   ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->rfind("Nalozi nisu izmenjeni.\r\n", 0), 0u) << *failure;
-  reader.tr.Commit();
+  // The whole change is gone with the refused commit: no undo to fail.
+  EXPECT_EQ(*failure, "Nalozi nisu izmenjeni.\r\ndatabase is locked");
   EXPECT_EQ(Scalar(db->tr, "select group_concat(valuta) from nalozi"), "RSD,RSD,RSD,RSD,RSD");
+  // A later change commits nothing of the refused one.
+  db->exec("update nalozi set mesto = 'posle' where id = 4");
   db->tr.CommitRetaining();
   OpenDb other(path);
   EXPECT_EQ(Scalar(other.tr, "select group_concat(valuta) from nalozi"), "RSD,RSD,RSD,RSD,RSD");

@@ -146,6 +146,7 @@ TEST_F(OrderEntryTest, SoftDeleteMarksTheGivenOrdersInOneCommittedStatement) {
 
 TEST_F(OrderEntryTest, DatabaseErrorsReachTheCaller) {
   db->exec("drop table nalozi");
+  db->tr.CommitRetaining();  // a failed command rolls back what is pending
   EXPECT_THROW(registers::InsertOrder(db->tr, 1, Transfer()), db::SqlError);
   EXPECT_THROW(registers::UpdateOrder(db->tr, 1, Transfer()), db::SqlError);
   const std::vector<int64_t> ids = {1};

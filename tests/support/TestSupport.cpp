@@ -47,6 +47,42 @@ OpenDb::OpenDb(const std::string& path) {
   conn.Open();
 }
 
+HeldRead::HeldRead(const std::string& path) {
+  if (sqlite3_open_v2(path.c_str(), &h_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+      sqlite3_exec(h_, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const std::string msg = h_ ? sqlite3_errmsg(h_) : "out of memory";
+    Release();
+    throw std::runtime_error("the reader could not start: " + msg);
+  }
+}
+
+void HeldRead::Release() {
+  if (!h_) return;
+  sqlite3_exec(h_, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(h_);
+  h_ = nullptr;
+}
+
+std::string WriteFromAnotherConnection(const std::string& path, const std::string& sql) {
+  sqlite3* h = nullptr;
+  std::string failure;
+  if (sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(h, 200);
+    for (const std::string& step : {std::string("BEGIN IMMEDIATE"), sql, std::string("COMMIT")}) {
+      if (sqlite3_exec(h, step.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        failure = sqlite3_errmsg(h);
+        break;
+      }
+    }
+  } else {
+    failure = h ? sqlite3_errmsg(h) : "out of memory";
+  }
+  sqlite3_close(h);  // rolls back what a failure left open
+  return failure;
+}
+
+void SetBusyWait(db::Connection& conn, int ms) { sqlite3_busy_timeout(conn.Handle(), ms); }
+
 std::string ShellOutput(const std::string& command) {
   std::string out;
   if (FILE* f = popen(command.c_str(), "r")) {

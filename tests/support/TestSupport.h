@@ -38,6 +38,30 @@ struct OpenDb {
   void exec(const std::string& sql) { db::Execute(tr, sql); }
 };
 
+// Another program reading the database file: a connection of its own inside
+// a read transaction, whose shared lock makes every writer's COMMIT wait
+// until Release or the end.
+class HeldRead {
+ public:
+  explicit HeldRead(const std::string& path);
+  ~HeldRead() { Release(); }
+  HeldRead(const HeldRead&) = delete;
+  HeldRead& operator=(const HeldRead&) = delete;
+  void Release();
+
+ private:
+  sqlite3* h_ = nullptr;
+};
+
+// Another program writing the database file at once: BEGIN IMMEDIATE, the
+// statement, COMMIT, waiting at most 200 ms for a lock. "" when it was
+// stored, else SQLite's message.
+std::string WriteFromAnotherConnection(const std::string& path, const std::string& sql);
+
+// Makes the connection give up a lock after waiting `ms` instead of the
+// program's own busy wait, so that refusals come quickly.
+void SetBusyWait(db::Connection& conn, int ms);
+
 // Output of a shell command (stdout only).
 std::string ShellOutput(const std::string& command);
 // Number of pages of a PDF file (pdfinfo); -1 when it is missing or unreadable.
