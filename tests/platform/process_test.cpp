@@ -1,4 +1,5 @@
-// What a process holds: the lock file that decides which start runs.
+// What a process holds and receives: the lock file that decides which start
+// runs, and signals brought to the event loop through a pipe.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include "TestSupport.h"
 #include "os/FileLock.h"
 #include "os/Files.h"
+#include "os/SignalPipe.h"
 
 using testing_support::TempDir;
 
@@ -111,6 +113,43 @@ TEST(FileLock, RefusesALinkAndKeepsTheFileItFinds) {
   EXPECT_EQ(lock.TryLock(), 0);
   EXPECT_EQ(os::ReadFile(target), "keep");
   EXPECT_EQ(lock.Open(dir.file("no-such-folder/x.lock")), ENOENT);
+}
+
+void CountingHandler(int) {}
+
+TEST(SignalPipe, SignalsArriveInOrderAndThePreviousHandlersReturn) {
+  struct sigaction own {};
+  own.sa_handler = CountingHandler;
+  sigemptyset(&own.sa_mask);
+  struct sigaction savedTerm {}, savedHup {};
+  ASSERT_EQ(sigaction(SIGTERM, &own, &savedTerm), 0);
+  ASSERT_EQ(sigaction(SIGHUP, &own, &savedHup), 0);
+  {
+    os::SignalPipe pipe({SIGTERM, SIGHUP});
+    ASSERT_GE(pipe.ReadFd(), 0);
+    EXPECT_EQ(pipe.Take(), 0);
+    raise(SIGTERM);
+    raise(SIGHUP);
+    raise(SIGTERM);
+    EXPECT_EQ(pipe.Take(), SIGTERM);
+    EXPECT_EQ(pipe.Take(), SIGHUP);
+    EXPECT_EQ(pipe.Take(), SIGTERM);
+    EXPECT_EQ(pipe.Take(), 0);
+    EXPECT_THROW(os::SignalPipe({SIGTERM}), std::logic_error);
+  }
+  struct sigaction now {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, &CountingHandler);
+  sigaction(SIGHUP, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, &CountingHandler);
+  // A new pipe may take the signals once the old one has gone.
+  {
+    os::SignalPipe again({SIGHUP});
+    raise(SIGHUP);
+    EXPECT_EQ(again.Take(), SIGHUP);
+  }
+  sigaction(SIGTERM, &savedTerm, nullptr);
+  sigaction(SIGHUP, &savedHup, nullptr);
 }
 
 }  // namespace
