@@ -56,6 +56,8 @@ ended() {
   return 0
 }
 listening() { [[ -S "$SOCKET" ]]; }
+# A socket file may be a killed program's: the instance also holds the lock.
+running() { listening && ! flock -n "$SOCKET.lock" true; }
 # The options a normal close writes, besides the [Backup] ones.
 closed_normally() {
   grep -q '^\[Program\]' "$INI" && grep -q '^ActivePage=' "$INI" &&
@@ -65,7 +67,7 @@ closed_normally() {
 # stays; its pid in $STARTED.
 start_running() {
   start "$1"
-  wait_for 100 listening || fail "$2 does not listen"
+  wait_for 100 running || fail "$2 does not run"
   sleep 1
   alive "$STARTED" || fail "$2 did not stay running"
 }
