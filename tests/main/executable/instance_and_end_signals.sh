@@ -142,8 +142,8 @@ end_by TERM "${running[0]}" "the one of twenty"
 start killed
 killed=$STARTED
 wait_for 100 listening || fail "the start before the kill does not listen"
-kill -KILL "$killed"
-ended "$killed" 50 || fail "SIGKILL did not end the program"
+# (the shell's own "Killed" note is not the test's output)
+{ kill -KILL "$killed" && ended "$killed" 50; } 2>/dev/null || fail "SIGKILL did not end the program"
 [[ -e "$SOCKET.lock" && -S "$SOCKET" ]] || fail "the killed program left no lock file or socket"
 start_running after_kill "the start after a killed program"
 after_kill=$STARTED
