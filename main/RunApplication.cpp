@@ -1,5 +1,7 @@
 #include "RunApplication.h"
 
+#include <QDialog>
+#include <QTimer>
 #include <clocale>
 #include <exception>
 
@@ -44,12 +46,13 @@ void NameApplication() {
 }
 
 Program::~Program() {
+  endSignals.reset();
   if (ucitavanje == wait.get()) ucitavanje = nullptr;
   wait.reset();
   pocetna.reset();
 }
 
-std::unique_ptr<Program> StartProgram(const QStringList& arguments) {
+std::unique_ptr<Program> StartProgram(const QStringList& arguments, os::SignalPipe* endSignals) {
   auto p = std::make_unique<Program>();
   p->guard = std::make_unique<ui::SingleInstance>("Rorizer");
   if (!p->guard->Start(arguments)) {
@@ -58,6 +61,15 @@ std::unique_ptr<Program> StartProgram(const QStringList& arguments) {
   }
   p->pocetna = std::make_unique<TPocetna>();
   Pocetna = p->pocetna.get();
+  if (endSignals && endSignals->ReadFd() >= 0) {
+    p->endSignals = std::make_unique<QSocketNotifier>(endSignals->ReadFd(), QSocketNotifier::Read);
+    QObject::connect(p->endSignals.get(), &QSocketNotifier::activated, p->pocetna.get(),
+                     [endSignals, program = p.get()] {
+                       while (endSignals->Take() != 0) {
+                       }
+                       CloseProgram(*program);
+                     });
+  }
   QObject::connect(p->guard.get(), &ui::SingleInstance::OtherInstance, p->pocetna.get(),
                    [w = p->pocetna.get()](int n, const QStringList& a) { w->MutexOtherInstance(n, a); });
   bool ok = true;
@@ -78,7 +90,48 @@ std::unique_ptr<Program> StartProgram(const QStringList& arguments) {
   } catch (const std::exception& e) {
     ShowUnhandledException(e.what());
   }
+  // A signal during the start: closed once the loop runs, as the close box
+  // could have been pressed no earlier.
+  if (p->endRequested) QTimer::singleShot(0, p->pocetna.get(), [program = p.get()] { CloseProgram(*program); });
   return p;
+}
+
+namespace {
+
+// Handlers that open dialog after dialog are let go after this many.
+constexpr int kModalRounds = 50;
+
+void CloseWhenFree(Program& program, int round) {
+  TPocetna* w = program.pocetna.get();
+  if (!w) return;
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    if (round >= kModalRounds) {
+      // Every loop ends now and every later one at once; the handlers unwind.
+      QCoreApplication::exit(0);
+      return;
+    }
+    // Cancelled as its Cancel button would; the next look comes after its
+    // handler has gone on.
+    if (auto* d = qobject_cast<QDialog*>(modal))
+      d->reject();
+    else
+      modal->close();
+    QTimer::singleShot(0, w, [&program, round] { CloseWhenFree(program, round + 1); });
+    return;
+  }
+  if (!w->FirstShown()) return;  // StartProgram closes it once shown
+  if (ucitavanje && ucitavanje->isVisible()) {
+    QTimer::singleShot(100, w, [&program, round] { CloseWhenFree(program, round); });
+    return;
+  }
+  w->close();
+}
+
+}  // namespace
+
+void CloseProgram(Program& program) {
+  program.endRequested = true;
+  CloseWhenFree(program, 0);
 }
 
 void EndProgram(Program& program) {
@@ -96,7 +149,10 @@ int RunApplication(int argc, char** argv) {
   TApplication app(argc, argv);
   NameApplication();
 
-  auto program = StartProgram(QApplication::arguments());
+  // Caught before the guard is asked: a signal that comes while the
+  // instance starts waits in the pipe. Released after the program.
+  os::SignalPipe endSignals(kEndSignals);
+  auto program = StartProgram(QApplication::arguments(), &endSignals);
   switch (program->result) {
     case StartResult::SecondInstance: return 0;
     case StartResult::DatabaseError: return 1;

@@ -5,8 +5,11 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
+#include <cerrno>
 
 namespace ui {
 namespace {
@@ -19,6 +22,12 @@ bool PeerIsSameUser(QLocalSocket* s) {
   return cred.uid == getuid();
 }
 
+void TestBindDelay() {
+  bool ok = false;
+  const int ms = qEnvironmentVariableIntValue("DUVADIZ_TEST_BIND_DELAY_MS", &ok);
+  if (ok && ms > 0) QThread::msleep(static_cast<unsigned long>(qMin(ms, 10000)));
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& identifier, QObject* parent)
@@ -27,7 +36,10 @@ SingleInstance::SingleInstance(const QString& identifier, QObject* parent)
 }
 
 SingleInstance::~SingleInstance() {
+  // The socket goes first: a start that then finds the lock free finds no
+  // socket of ours either.
   if (server_) server_->close();
+  lock_.Release();
 }
 
 QString SingleInstance::ServerName() const {
@@ -51,8 +63,34 @@ bool SingleInstance::SendTo(const QStringList& arguments) {
 }
 
 bool SingleInstance::Start(const QStringList& arguments) {
-  // Ask first: listening with access options replaces an existing socket file.
+  if (lock_.Open((ServerName() + ".lock").toStdString()) != 0) return StartUnlocked(arguments);
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    const int rc = lock_.TryLock();
+    if (rc == 0) return Listen();
+    if (rc != EWOULDBLOCK) {
+      lock_.Release();
+      return StartUnlocked(arguments);
+    }
+    // The holder listens as soon as it has the lock; until then nobody answers.
+    if (SendTo(arguments) || waited.elapsed() >= HandOverWait) {
+      lock_.Release();
+      return false;
+    }
+    QThread::msleep(20);
+  }
+}
+
+bool SingleInstance::StartUnlocked(const QStringList& arguments) {
+  // No lock to be had in the runtime folder: ask, then listen, as well as
+  // that goes without one.
   if (SendTo(arguments)) return false;
+  return Listen();
+}
+
+bool SingleInstance::Listen() {
+  TestBindDelay();
   const QString name = ServerName();
   // Nobody answers: nothing there, or a socket left by a crash. Take it over.
   QLocalServer::removeServer(name);

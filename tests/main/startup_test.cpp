@@ -1,15 +1,19 @@
 // Program start and end, driven offscreen against temporary program and data folders.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
@@ -23,7 +27,9 @@
 #include "ini/IniFile.h"
 #include "os/Clock.h"
 #include "os/Files.h"
+#include "os/SignalPipe.h"
 #include "printer/RawPrinter.h"
+#include "ucitavanje1.h"
 
 using testing_support::TempDir;
 
@@ -476,6 +482,85 @@ TEST_F(StartupTest, PrinterChoiceListsThePrintersJobsGoTo) {
     EXPECT_EQ(p->pocetna->StampacSiv->itemText(i).toStdString(), list[size_t(i)]);
   EndProgram(*p);
   printer::SetPrinterBackend(nullptr);
+}
+
+// The application's loop as RunApplication runs it; a loop that does not
+// end by itself ends after ms with 99.
+int RunLoop(int ms = 10000) {
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  limit.start(ms);
+  return QApplication::exec();
+}
+
+TEST_F(StartupTest, EndSignalsCancelTheOpenDialogAndCloseAsTheCloseBoxDoes) {
+  installTemplate();
+  os::SignalPipe endSignals(kEndSignals);
+  for (const int signal : kEndSignals) {
+    SCOPED_TRACE(signal);
+    std::filesystem::remove(iniPath());
+    auto p = StartProgram({}, &endSignals);
+    ASSERT_EQ(p->result, StartResult::Running);
+    TPocetna& w = *p->pocetna;
+    w.Stranice->setCurrentIndex(2);
+    w.Valuta->setText("EUR");
+    // An editor is open when the signal comes.
+    int dialogResult = -1;
+    bool visibleAfterDialog = false;
+    QTimer::singleShot(0, &w, [&] {
+      QDialog editor(&w);
+      editor.setModal(true);
+      QTimer::singleShot(50, &editor, [signal] { raise(signal); });
+      dialogResult = editor.exec();
+      visibleAfterDialog = w.isVisible();
+    });
+    EXPECT_EQ(RunLoop(), 0);
+    EXPECT_EQ(dialogResult, QDialog::Rejected);
+    EXPECT_TRUE(visibleAfterDialog);  // the window closed only after the dialog
+    EXPECT_FALSE(w.isVisible());
+    EndProgram(*p);
+    const ini::IniFile ini(iniPath());
+    EXPECT_EQ(ini.ReadString("Program", "ActivePage", ""), "2");
+    EXPECT_EQ(ini.ReadString("Opcije", "valuta", ""), "EUR");
+  }
+}
+
+TEST_F(StartupTest, EndSignalLetsTheOperationBehindTheWaitWindowFinish) {
+  installTemplate();
+  os::SignalPipe endSignals(kEndSignals);
+  auto p = StartProgram({}, &endSignals);
+  ASSERT_EQ(p->result, StartResult::Running);
+  bool visibleAtTheEndOfTheWork = false;
+  QTimer::singleShot(0, p->pocetna.get(), [&] {
+    ucitavanje->Show();
+    ucitavanje->Update();
+    raise(SIGTERM);
+    // The work turns the loop now and then, as the wait window's painting does.
+    for (int i = 0; i < 30; ++i) {
+      QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      QThread::msleep(10);
+    }
+    visibleAtTheEndOfTheWork = p->pocetna->isVisible();
+    ucitavanje->Close();
+  });
+  EXPECT_EQ(RunLoop(), 0);
+  EXPECT_TRUE(visibleAtTheEndOfTheWork);
+  EXPECT_FALSE(p->pocetna->isVisible());
+  EndProgram(*p);
+  EXPECT_TRUE(ini::IniFile(iniPath()).ValueExists("Program", "ActivePage"));
+}
+
+TEST_F(StartupTest, EndSignalBeforeTheWindowIsShownClosesItOnceShown) {
+  installTemplate();
+  os::SignalPipe endSignals(kEndSignals);
+  raise(SIGHUP);
+  auto p = StartProgram({}, &endSignals);
+  ASSERT_EQ(p->result, StartResult::Running);
+  EXPECT_TRUE(p->pocetna->FirstShown());
+  EXPECT_EQ(RunLoop(), 0);
+  EndProgram(*p);
+  EXPECT_TRUE(ini::IniFile(iniPath()).ValueExists("Opcije", "valuta"));
 }
 
 TEST(WindowsVersionTextTest, FollowsTheWindowsNamingRule) {
