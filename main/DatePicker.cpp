@@ -2,18 +2,14 @@
 
 #include <QRegularExpression>
 
-TDatePicker::TDatePicker(QWidget* parent) : QDateTimeEdit(parent) {
+TDatePicker::TDatePicker(QWidget* parent) : DateEdit(parent) {
   setDisplayFormat(PickerDateFormat(QLocale::system()));
   setCalendarPopup(true);
   setDateRange(QDate(1752, 10, 1), QDate(9999, 12, 31));
-  // Lets an unfinished text reach fixup, where a short year is written out.
-  setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+  // Each new date reloads the orders list: the typed date counts once typed
+  // whole, not part by part.
+  setKeyboardTracking(false);
   TypeYearsAsTwoDigits(this);
-}
-
-void TDatePicker::fixup(QString& input) const {
-  input = ExpandYearInText(input, displayFormat());
-  QDateTimeEdit::fixup(input);
 }
 
 QString PickerDateFormat(const QLocale& locale) {
