@@ -24,18 +24,8 @@ QString PickerDateFormat(const QLocale& locale) {
 }
 
 QString ExpandYearInText(const QString& text, const QString& format) {
-  // Position of the year among the format's numeric sections.
-  static const QRegularExpression sections("d+|M+|y+");
-  int yearSection = -1, n = 0;
-  for (auto it = sections.globalMatch(format); it.hasNext(); ++n)
-    if (it.next().captured().startsWith('y')) yearSection = n;
-  static const QRegularExpression digits("\\d+");
-  QList<QRegularExpressionMatch> parts;
-  for (auto it = digits.globalMatch(text); it.hasNext();) parts.push_back(it.next());
-  if (yearSection < 0 || parts.size() != n) return text;
-  const QRegularExpressionMatch& y = parts[yearSection];
-  if (y.capturedLength() > 2) return text;
-  QString out = text;
-  out.replace(y.capturedStart(), y.capturedLength(), QString::number(ExpandTwoDigitYear(y.captured().toInt())));
-  return out;
+  const std::u16string typed = text.toStdU16String();
+  std::u16string written;
+  if (!DateTyping(format.toStdU16String()).Read(typed, {2000, 1, 1}, &written)) return text;
+  return QString::fromStdU16String(written);
 }

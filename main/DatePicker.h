@@ -15,6 +15,7 @@ class TDatePicker : public DateEdit {
 
 // The locale's short date format with two-digit days and months and four-digit years.
 QString PickerDateFormat(const QLocale& locale);
-// The picker's text with a one- or two-digit year written out in full;
-// other texts stay as they are.
+// A date typed as text, written as the picker shows it (a one- or two-digit
+// year in full, days and months with two digits); a text that gives no date
+// stays as it is.
 QString ExpandYearInText(const QString& text, const QString& format);
