@@ -131,6 +131,8 @@ TAddNalogPrenos::TAddNalogPrenos(db::Query& upit, OrderEditorOptions options, QW
   d_valuta = new TDateTimePicker(this);
   d_valuta->setObjectName("d_valuta");
   d_valuta->setGeometry(278, 283, 104, 22);
+  datum->SetFieldName(U("Datum"));
+  d_valuta->SetFieldName(U("Valuta"));
   for (TDateTimePicker* p : {datum, d_valuta}) {
     p->setToolTip(U(kDateHint));
     p->setStatusTip(U(kDateHint));
@@ -444,7 +446,8 @@ bool TAddNalogPrenos::NumbersValid() {
 
 void TAddNalogPrenos::BitBtn1Click() {
   setResult(0);
-  if (!NumbersValid()) return;
+  // A date that does not exist is refused before anything else is looked at.
+  if (!NumbersValid() || !datum->Validate() || !d_valuta->Validate()) return;
   const bool blanko = !options_.BlankoNalog || options_.BlankoNalog();
   if (const auto failed = registers::FirstFailedCheck(Fields(), blanko)) {
     Warn(U(failed->message), findChild<QWidget*>(failed->focus));

@@ -2,18 +2,14 @@
 
 #include <QRegularExpression>
 
-TDatePicker::TDatePicker(QWidget* parent) : QDateTimeEdit(parent) {
+TDatePicker::TDatePicker(QWidget* parent) : DateEdit(parent) {
   setDisplayFormat(PickerDateFormat(QLocale::system()));
   setCalendarPopup(true);
   setDateRange(QDate(1752, 10, 1), QDate(9999, 12, 31));
-  // Lets an unfinished text reach fixup, where a short year is written out.
-  setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+  // Each new date reloads the orders list: the typed date counts once typed
+  // whole, not part by part.
+  setKeyboardTracking(false);
   TypeYearsAsTwoDigits(this);
-}
-
-void TDatePicker::fixup(QString& input) const {
-  input = ExpandYearInText(input, displayFormat());
-  QDateTimeEdit::fixup(input);
 }
 
 QString PickerDateFormat(const QLocale& locale) {
@@ -28,18 +24,8 @@ QString PickerDateFormat(const QLocale& locale) {
 }
 
 QString ExpandYearInText(const QString& text, const QString& format) {
-  // Position of the year among the format's numeric sections.
-  static const QRegularExpression sections("d+|M+|y+");
-  int yearSection = -1, n = 0;
-  for (auto it = sections.globalMatch(format); it.hasNext(); ++n)
-    if (it.next().captured().startsWith('y')) yearSection = n;
-  static const QRegularExpression digits("\\d+");
-  QList<QRegularExpressionMatch> parts;
-  for (auto it = digits.globalMatch(text); it.hasNext();) parts.push_back(it.next());
-  if (yearSection < 0 || parts.size() != n) return text;
-  const QRegularExpressionMatch& y = parts[yearSection];
-  if (y.capturedLength() > 2) return text;
-  QString out = text;
-  out.replace(y.capturedStart(), y.capturedLength(), QString::number(ExpandTwoDigitYear(y.captured().toInt())));
-  return out;
+  const std::u16string typed = text.toStdU16String();
+  std::u16string written;
+  if (!DateTyping(format.toStdU16String()).Read(typed, {2000, 1, 1}, &written)) return text;
+  return QString::fromStdU16String(written);
 }

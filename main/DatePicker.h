@@ -2,22 +2,20 @@
 // The date pickers of the orders filter: dates only, a drop-down calendar,
 // leading zeros in the system's date order, 1 October 1752 to 31 December
 // 9999, and a typed two-digit year read as 1941 to 2040.
-#include <QDateTimeEdit>
 #include <QLocale>
 
+#include "DateEdit.h"
 #include "YearTyping.h"
 
-class TDatePicker : public QDateTimeEdit {
+class TDatePicker : public DateEdit {
   Q_OBJECT
  public:
   explicit TDatePicker(QWidget* parent = nullptr);
-
- protected:
-  void fixup(QString& input) const override;
 };
 
 // The locale's short date format with two-digit days and months and four-digit years.
 QString PickerDateFormat(const QLocale& locale);
-// The picker's text with a one- or two-digit year written out in full;
-// other texts stay as they are.
+// A date typed as text, written as the picker shows it (a one- or two-digit
+// year in full, days and months with two digits); a text that gives no date
+// stays as it is.
 QString ExpandYearInText(const QString& text, const QString& format);

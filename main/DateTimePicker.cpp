@@ -1,7 +1,6 @@
 #include "DateTimePicker.h"
 
 #include <QKeyEvent>
-#include <QLineEdit>
 
 #include "YearTyping.h"
 #include "os/Clock.h"
@@ -12,7 +11,7 @@ namespace {
 const QDate kNoDate(1752, 9, 30);
 }  // namespace
 
-TDateTimePicker::TDateTimePicker(QWidget* parent) : QDateEdit(parent) {
+TDateTimePicker::TDateTimePicker(QWidget* parent) : DateEdit(parent) {
   setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   setCalendarPopup(true);
   setMinimumDate(kNoDate);
@@ -49,12 +48,10 @@ void TDateTimePicker::keyPressEvent(QKeyEvent* e) {
     e->accept();
     return;
   }
-  if (IsNull() && e->text().size() == 1 && e->text()[0].isDigit()) {
+  if (ShowsNoDate() && e->text().size() == 1 && e->text()[0] >= u'0' && e->text()[0] <= u'9') {
     // Typing into "no date" starts from today, day first.
     const dt::DateParts today = dt::Decode(os::Now());
-    setDate(QDate(today.year, today.month, today.day));
-    setCurrentSection(QDateTimeEdit::DaySection);
-    lineEdit()->setSelection(0, 2);
+    StartAt(QDate(today.year, today.month, today.day));
   }
-  QDateEdit::keyPressEvent(e);
+  DateEdit::keyPressEvent(e);
 }

@@ -1,12 +1,12 @@
 #pragma once
 // A date picker that can hold no date: it then shows "__ . __ . ____"; the
 // "N" key clears the date, a typed digit or the calendar sets one again.
-#include <QDateEdit>
 #include <optional>
 
+#include "DateEdit.h"
 #include "os/DateTime.h"
 
-class TDateTimePicker : public QDateEdit {
+class TDateTimePicker : public DateEdit {
   Q_OBJECT
  public:
   explicit TDateTimePicker(QWidget* parent);

@@ -95,8 +95,10 @@ OrdersTab::OrdersTab(TPocetna& owner, QWidget* parent) : QWidget(parent), owner_
   NalogStatus = CapitalChoice("NalogStatus", filter);
   DatumOd = new TDatePicker(filter);
   DatumOd->setObjectName("DatumOd");
+  DatumOd->SetFieldName(U("Od dana"));
   DatumDo = new TDatePicker(filter);
   DatumDo->setObjectName("DatumDo");
+  DatumDo->SetFieldName(U("Do"));
   BezDatuma = new QCheckBox(U("Prikaz naloga bez datuma"), filter);
   BezDatuma->setObjectName("BezDatuma");
   SpeedButton4 = RefreshButton("SpeedButton4", filter);

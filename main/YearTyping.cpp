@@ -7,14 +7,6 @@
 #include <QSpinBox>
 #include <algorithm>
 
-int ExpandTwoDigitYear(int year) { return year <= 40 ? 2000 + year : 1900 + year; }
-
-std::optional<int> TypedYear(const QString& digits) {
-  if (digits.size() <= 2) return ExpandTwoDigitYear(digits.toInt());
-  if (digits.size() == 4) return digits.toInt();
-  return std::nullopt;
-}
-
 namespace {
 
 // The same day and month in another year; a leap day becomes the 28th.
@@ -46,7 +38,7 @@ class YearKeys : public QObject {
     if (State() != left_) digits_.clear();
     digits_ += k->text();
     if (digits_.size() > 4) digits_ = k->text();
-    if (const std::optional<int> year = TypedYear(digits_)) SetYear(*year);
+    if (const std::optional<int> year = TypedYear(digits_.toStdU16String())) SetYear(*year);
     left_ = State();
     return true;
   }
@@ -58,26 +50,6 @@ class YearKeys : public QObject {
   }
   QLineEdit* line_;
   QString digits_, left_;
-};
-
-class PickerYearKeys : public YearKeys {
- public:
-  explicit PickerYearKeys(QDateTimeEdit* picker) : YearKeys(picker, picker->findChild<QLineEdit*>()), picker_(picker) {}
-
- protected:
-  bool InYear() const override {
-    // A picker showing its text for no date takes its digits itself.
-    const bool noDate = !picker_->specialValueText().isEmpty() && picker_->date() == picker_->minimumDate();
-    return !noDate && picker_->currentSection() == QDateTimeEdit::YearSection;
-  }
-  void SetYear(int year) override {
-    const QDate day = SameDayIn(picker_->date(), year);
-    if (day >= picker_->minimumDate() && day <= picker_->maximumDate()) picker_->setDate(day);
-    picker_->setSelectedSection(QDateTimeEdit::YearSection);
-  }
-
- private:
-  QDateTimeEdit* picker_;
 };
 
 class CalendarYearKeys : public YearKeys {
@@ -113,7 +85,6 @@ class CalendarYearKeys : public YearKeys {
 }  // namespace
 
 void TypeYearsAsTwoDigits(QDateTimeEdit* picker) {
-  new PickerYearKeys(picker);
   if (picker->calendarPopup())
     if (QCalendarWidget* calendar = picker->calendarWidget()) TypeYearsAsTwoDigits(calendar);
 }

@@ -1,19 +1,25 @@
-// Two-digit years typed into every date picker of the program: the filter's
-// pickers, the order editor's, the calendar dialog of the group date
-// corrections and the pickers' drop-down calendars.
+// Dates typed into every date picker of the program: the filter's pickers,
+// the order editor's, the calendar dialog of the group date corrections and
+// the pickers' drop-down calendars.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
 
+#include "AddNalogPrenos1.h"
 #include "DatePicker.h"
 #include "DateTimePicker.h"
+#include "DateTypingCases.h"
 #include "Kalendar.h"
+#include "ListsFixture.h"
+#include "ScriptedDialogs.h"
+#include "WidgetDriving.h"
 
 namespace {
 
@@ -25,13 +31,7 @@ QString TwoDigits(int yy) { return QString::number(yy).rightJustified(2, '0'); }
 // 00..40 are this century's first years, 41..99 the last century's.
 int YearOf(int yy) { return (yy <= 40 ? 2000 : 1900) + yy; }
 
-// A point of the line edit over the given character of its text.
-QPoint PointAt(QLineEdit* le, int position) {
-  for (int x = 0; x < le->width(); ++x)
-    if (le->cursorPositionAt(QPoint(x, le->height() / 2)) == position) return QPoint(x, le->height() / 2);
-  ADD_FAILURE() << "no point at " << position << " in " << le->text().toStdString();
-  return {};
-}
+using date_typing::PointAt;
 
 // Types the year into a picker's year section, entered as `entry` says, and
 // leaves the picker with Enter.
@@ -86,10 +86,15 @@ TEST(TwoDigitYears, FourDigitsAndOneDigitStillWork) {
       EXPECT_EQ(TypeYear(*filter, entry, c.typed), c.date) << Name(entry) << ", " << c.typed;
     }
   }
-  // A leap day typed into a year without one becomes the month's last day.
+  // A leap day typed into a year without one is no date: refused, with the
+  // typed text kept for correction, never made another day.
+  ScriptedDialogs dialogs;
   auto filter = ShownPicker<TDatePicker>("dd.MM.yyyy.");
   filter->setDate(QDate(2024, 2, 29));
-  EXPECT_EQ(TypeYear(*filter, Entry::SectionSelection, "25"), QDate(2025, 2, 28));
+  EXPECT_EQ(TypeYear(*filter, Entry::SectionSelection, "25"), QDate(2024, 2, 29));
+  EXPECT_EQ(filter->text(), "29.02.2025.");
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "datum 29.02.2025. ne postoji, februar 2025. ima 28 dana.");
   // Typing into "no date" still starts from today, day first.
   auto editor = ShownPicker<TDateTimePicker>("dd.MM.yyyy");
   editor->Clear();
@@ -138,6 +143,123 @@ TEST(TwoDigitYears, EveryYearInTheCalendars) {
           << "drop-down, " << Name(entry) << ", " << yy;
       dropDown->window()->hide();
     }
+  }
+}
+
+// ------------------------------------------------- dates typed as people type them
+
+class DateTyping : public ListsFixture {
+ protected:
+  // Plays every case on the filter's and the editor's pickers with the
+  // clock on the given day, which the pickers show before each case.
+  void PlayAll(const dt::DateParts& today) {
+    os::SetClock([today] { return dt::EncodeDateTime(today); });
+    TPocetna& w = start();
+    driving::ShowActive(&w);
+    auto* tab = w.findChild<OrdersTab*>();
+    ASSERT_TRUE(tab);
+    db::Query upit(tr());
+    TAddNalogPrenos editor(upit, OrderEditorOptions{[] { return true; }, [] { return false; }});
+    editor.SetKind(1);
+    editor.pl1->setText("x");  // Enter in a field would otherwise open the payer chooser
+    const QDate day(today.year, today.month, today.day);
+    auto filterSet = [](QDateTimeEdit* e) { return [e](QDate d) { e->setDate(d); }; };
+    auto editorSet = [](TDateTimePicker* e) {
+      return [e](QDate d) { e->SetValue(dt::EncodeDate(d.year(), d.month(), d.day())); };
+    };
+    const date_typing::Picker filter[] = {
+        {"Od dana", tab->DatumOd, tab->FindNalog, filterSet(tab->DatumOd)},
+        {"Do", tab->DatumDo, tab->FindNalog, filterSet(tab->DatumDo)},
+    };
+    const date_typing::Picker editors[] = {
+        {"Datum", editor.datum, editor.mesto, editorSet(editor.datum)},
+        {"Valuta", editor.d_valuta, editor.mesto, editorSet(editor.d_valuta)},
+    };
+    for (const auto& p : filter)
+      for (const auto& c : date_typing::kCases) date_typing::Play(dialogs, p, c, day);
+    driving::ShowActive(&editor);
+    for (const auto& p : editors)
+      for (const auto& c : date_typing::kCases) date_typing::Play(dialogs, p, c, day);
+  }
+};
+
+TEST_F(DateTyping, EveryPickerWithTheClockOnA30DayMonth) { PlayAll({2026, 6, 15, 10, 30, 0, 0}); }
+
+TEST_F(DateTyping, EveryPickerWithTheClockInFebruary) { PlayAll({2026, 2, 10, 9, 0, 0, 0}); }
+
+// The editor's pickers start without a date: the first digit starts from
+// today, and a refused date leaves the field without one.
+TEST_F(DateTyping, TheEditorsPickersFromNoDate) {
+  os::SetClock([] { return dt::EncodeDateTime({2026, 6, 15, 10, 30, 0, 0}); });
+  db::Query upit(tr());
+  TAddNalogPrenos editor(upit, OrderEditorOptions{[] { return true; }, [] { return false; }});
+  editor.SetKind(1);
+  editor.pl1->setText("x");
+  driving::ShowActive(&editor);
+  const struct {
+    const char* keys;
+    std::optional<QDate> date;  // none: no date
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"311225", QDate(2025, 12, 31), "31.12.2025", nullptr},
+      {"31.12.25", QDate(2025, 12, 31), "31.12.2025", nullptr},
+      {"4", QDate(2026, 6, 4), "04.06.2026", nullptr},
+      {"{BS}", std::nullopt, "__ . __ . ____", nullptr},
+      {"31", std::nullopt, "31.06.2026", "Datum: datum 31.06.2026 ne postoji, jun 2026. ima 30 dana."},
+      {"29.02.25", std::nullopt, "29.02.2025", "Datum: datum 29.02.2025 ne postoji, februar 2025. ima 28 dana."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    editor.mesto->setFocus(Qt::OtherFocusReason);
+    editor.datum->Clear();
+    dialogs.messages.clear();
+    editor.datum->setFocus(Qt::TabFocusReason);
+    date_typing::Keys(date_typing::U(c.keys));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // on to "Valuta"
+    date_typing::Settle();
+    EXPECT_EQ(editor.datum->IsNull(), !c.date);
+    if (c.date) {
+      EXPECT_EQ(editor.datum->date(), *c.date);
+    }
+    EXPECT_EQ(editor.datum->text(), date_typing::U(c.text));
+    if (!c.message) {
+      EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text;
+      continue;
+    }
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, c.message);
+    EXPECT_TRUE(editor.datum->hasFocus());
+    // OK refuses it too, and "N" takes the refused text away.
+    editor.BitBtn1->click();
+    EXPECT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(editor.isVisible());
+    QTest::keyClick(editor.datum, Qt::Key_N);
+    EXPECT_EQ(editor.datum->text(), date_typing::U("__ . __ . ____"));
+  }
+}
+
+// The calendars' year boxes keep their year when it is emptied, as the
+// pickers keep theirs.
+TEST_F(DateTyping, AnEmptiedYearInTheCalendars) {
+  const struct {
+    const char* keys;
+    int year;
+  } cases[] = {{"{BS}", 2026}, {"{DEL}", 2026}, {"{ALL}{BS}", 2026}, {"{ALL}25", 2025}, {"{BS}7", 2007}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    TKalendarDialog dialog;
+    dialog.Calendar->setSelectedDate(QDate(2026, 6, 15));
+    driving::ShowActive(&dialog);
+    auto* button = dialog.Calendar->findChild<QToolButton*>("qt_calendar_yearbutton");
+    auto* box = dialog.Calendar->findChild<QSpinBox*>("qt_calendar_yearedit");
+    ASSERT_TRUE(button && box);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(box->hasFocus());
+    date_typing::Keys(date_typing::U(c.keys));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(dialog.Calendar->yearShown(), c.year);
+    EXPECT_EQ(dialog.Calendar->selectedDate(), QDate(c.year, 6, 15));
   }
 }
 

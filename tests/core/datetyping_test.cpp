@@ -1,0 +1,219 @@
+// The typing rule of the date pickers, key by key, without a window.
+#include <gtest/gtest.h>
+
+#include "DateTyping.h"
+
+namespace {
+
+std::string Utf8(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+
+// Keys as letters: digits and separators as typed, B Backspace, D Delete,
+// L and R the arrows, H Home, E End, A select all.
+void Press(DateTyping& t, const std::string& keys) {
+  for (char k : keys) {
+    switch (k) {
+      case 'B': t.Backspace(); break;
+      case 'D': t.Delete(); break;
+      case 'L': t.Left(); break;
+      case 'R': t.Right(); break;
+      case 'H': t.Home(); break;
+      case 'E': t.End(); break;
+      case 'A': t.SelectAll(); break;
+      default:
+        if (k >= '0' && k <= '9')
+          t.Digit(char16_t(k));
+        else
+          t.Separator();
+    }
+  }
+}
+
+struct Case {
+  const char* keys;
+  int selected;     // the part selected when the typing begins (0 to 2), 3: the whole text
+  const char* text;  // what the picker shows once the typing has ended
+  DateTyping::Fault fault;
+};
+
+// The text the picker shows for 15 June 2026 is "15.06.2026."; its parts
+// begin at 0, 3 and 6.
+void Check(const Case& c, CalendarDay held = {2026, 6, 15}) {
+  DateTyping t(u"dd.MM.yyyy.");
+  t.SetRange({1752, 10, 1}, {9999, 12, 31});
+  const int starts[] = {0, 3, 6};
+  if (c.selected == 3)
+    t.Load(u"15.06.2026.", held, 0, 11, 11);
+  else
+    t.Load(u"15.06.2026.", held, starts[c.selected], c.selected == 2 ? 4 : 2, 0);
+  Press(t, c.keys);
+  EXPECT_EQ(t.Finish(), c.fault) << c.keys;
+  EXPECT_EQ(Utf8(t.Text()), c.text) << c.keys;
+}
+
+TEST(DateTyping, DatesTypedWithPointsOrDigitsOnly) {
+  const Case cases[] = {
+      // A point right after a part that ended by itself does not skip the next part.
+      {"31.12.25", 0, "31.12.2025.", DateTyping::Fault::None},
+      {"15.03.2026", 0, "15.03.2026.", DateTyping::Fault::None},
+      {"05.01.2026", 0, "05.01.2026.", DateTyping::Fault::None},
+      {"01.01.12", 0, "01.01.2012.", DateTyping::Fault::None},
+      {"1.2.26", 0, "01.02.2026.", DateTyping::Fault::None},
+      {"4.3.26", 0, "04.03.2026.", DateTyping::Fault::None},
+      {"4326", 0, "04.03.2026.", DateTyping::Fault::None},
+      {"150326", 0, "15.03.2026.", DateTyping::Fault::None},
+      {"010112", 0, "01.01.2012.", DateTyping::Fault::None},
+      {"311225", 0, "31.12.2025.", DateTyping::Fault::None},  // 31 waits for its month
+      {"31122025", 0, "31.12.2025.", DateTyping::Fault::None},
+      {"29.02.28", 0, "29.02.2028.", DateTyping::Fault::None},
+      {"15.03.41", 0, "15.03.1941.", DateTyping::Fault::None},
+      {"15.03.7", 0, "15.03.2007.", DateTyping::Fault::None},
+      {"15/03-2026", 0, "15.03.2026.", DateTyping::Fault::None},  // any separator ends a part
+      {"3", 0, "03.06.2026.", DateTyping::Fault::None},
+      {"35", 0, "03.06.2026.", DateTyping::Fault::None},   // no day 35: the 5 is refused
+      {"1.13", 0, "01.01.2026.", DateTyping::Fault::None},  // nor month 13
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+TEST(DateTyping, ASelectedPartIsReplacedAndAnEmptyPartTakesBackItsValue) {
+  const Case cases[] = {
+      {"25", 2, "15.06.2025.", DateTyping::Fault::None},
+      {"1999", 2, "15.06.1999.", DateTyping::Fault::None},
+      {"B", 2, "15.06.2026.", DateTyping::Fault::None},  // the emptied year, never 1970
+      {"D", 1, "15.06.2026.", DateTyping::Fault::None},
+      {"BB", 2, "15.06.2026.", DateTyping::Fault::None},
+      {"DB", 1, "15.06.2026.", DateTyping::Fault::None},  // back into the day: still there
+      {"16B5.03.2026", 0, "15.03.2026.", DateTyping::Fault::None},
+      {"15BB2.3.26", 0, "02.03.2026.", DateTyping::Fault::None},  // back from the month into the day
+      {"4B7", 0, "07.06.2026.", DateTyping::Fault::None},
+      {"H20", 2, "20.06.2026.", DateTyping::Fault::None},
+      {"E99", 0, "15.06.1999.", DateTyping::Fault::None},
+      {"L11", 2, "15.11.2026.", DateTyping::Fault::None},
+      {"R7", 0, "15.07.2026.", DateTyping::Fault::None},
+      {"A010203", 0, "01.02.2003.", DateTyping::Fault::None},
+      {"010203", 3, "01.02.2003.", DateTyping::Fault::None},
+      {"AB", 0, "15.06.2026.", DateTyping::Fault::None},
+      {"A.1", 0, "01.06.2026.", DateTyping::Fault::None},  // the point selects the first part
+      {"7", 1, "15.07.2026.", DateTyping::Fault::None},
+      {".", 0, "15.06.2026.", DateTyping::Fault::None},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+TEST(DateTyping, ADateThatDoesNotExistIsAFaultWithTheTextKept) {
+  const Case cases[] = {
+      {"31.04.2026", 0, "31.04.2026.", DateTyping::Fault::NoSuchDay},
+      {"29.02.2025", 0, "29.02.2025.", DateTyping::Fault::NoSuchDay},
+      {"290226", 0, "29.02.2026.", DateTyping::Fault::NoSuchDay},
+      {"31", 0, "31.06.2026.", DateTyping::Fault::NoSuchDay},  // the month shown counts at the end
+      {"0.3.2026", 0, "00.03.2026.", DateTyping::Fault::NoSuchDate},
+      {"15.03.202", 0, "15.03.202.", DateTyping::Fault::BadYear},
+      {"01.01.1700", 0, "01.01.1700.", DateTyping::Fault::OutOfRange},
+      {"30.09.1752", 0, "30.09.1752.", DateTyping::Fault::OutOfRange},
+  };
+  for (const Case& c : cases) Check(c);
+
+  DateTyping t(u"dd.MM.yyyy");
+  t.SetRange({1752, 10, 1}, {9999, 12, 31});
+  const struct {
+    const char* keys;
+    std::string message;
+  } messages[] = {
+      {"31.04.2026", "datum 31.04.2026 ne postoji, april 2026. ima 30 dana."},
+      {"29.02.25", "datum 29.02.2025 ne postoji, februar 2025. ima 28 dana."},
+      {"0.3.2026", "datum 00.03.2026 ne postoji."},
+      {"15.03.202", "godina 202 nije ispravna, upišite je sa dve ili četiri cifre."},
+      {"01.01.1700", "datum 01.01.1700 je van dozvoljenog opsega, od 01.10.1752. do 31.12.9999."},
+  };
+  for (const auto& m : messages) {
+    t.Load(u"15.06.2026", {2026, 6, 15}, 0, 2, 0);
+    Press(t, m.keys);
+    EXPECT_EQ(t.FaultText(t.Finish()), m.message) << m.keys;
+    // The part at fault is selected for its correction.
+    EXPECT_GT(t.SelectionLength(), 0) << m.keys;
+  }
+}
+
+TEST(DateTyping, TheTextAsTheKeysLeaveIt) {
+  DateTyping t(u"dd.MM.yyyy.");
+  t.Load(u"15.06.2026.", {2026, 6, 15}, 0, 0, 1);  // a cursor in the day selects it
+  EXPECT_EQ(t.SelectionStart(), 0);
+  EXPECT_EQ(t.SelectionLength(), 2);
+  t.Digit(u'3');
+  EXPECT_EQ(Utf8(t.Text()), "3.06.2026.");
+  EXPECT_EQ(t.SelectionStart(), 1);  // the cursor after the digit typed
+  EXPECT_EQ(t.SelectionLength(), 0);
+  EXPECT_FALSE(t.PartEnded());  // the day may take a second digit
+  t.Digit(u'1');
+  EXPECT_EQ(Utf8(t.Text()), "31.06.2026.");
+  EXPECT_TRUE(t.PartEnded());
+  EXPECT_FALSE(t.Date());  // 31 June is no date; the month is still to come
+  EXPECT_EQ(t.SelectionStart(), 3);
+  EXPECT_EQ(t.SelectionLength(), 2);
+  t.Separator();  // right after the day ended by itself
+  EXPECT_EQ(t.CurrentKind(), DateTyping::Kind::Month);
+  t.Digit(u'1');
+  t.Digit(u'2');
+  ASSERT_TRUE(t.Date());
+  EXPECT_EQ(*t.Date(), (CalendarDay{2026, 12, 31}));
+  t.Click(1);
+  EXPECT_EQ(t.CurrentKind(), DateTyping::Kind::Day);
+  t.SelectAll();
+  EXPECT_TRUE(t.WholeSelected());
+  EXPECT_EQ(t.SelectionLength(), 11);
+
+  // Other orders and separators of the system's formats.
+  const struct {
+    const char16_t* format;
+    const char16_t* shown;
+    const char* keys;
+    const char* text;
+  } formats[] = {
+      {u"MM/dd/yyyy", u"06/15/2026", "12/31/25", "12/31/2025"},
+      {u"MM/dd/yyyy", u"06/15/2026", "123125", "12/31/2025"},
+      {u"yyyy-MM-dd", u"2026-06-15", "25-3-7", "2025-03-07"},
+      {u"yyyy-MM-dd", u"2026-06-15", "20250307", "2025-03-07"},
+      {u"d. M. yyyy.", u"15. 6. 2026.", "1.2.26", "01. 02. 2026."},
+      {u"dd.MM.yyyy 'god.'", u"15.06.2026 god.", "1.2.26", "01.02.2026 god."},
+  };
+  for (const auto& f : formats) {
+    DateTyping typing(f.format);
+    typing.Load(f.shown, {2026, 6, 15}, 0, 1, 0);
+    Press(typing, f.keys);
+    EXPECT_EQ(typing.Finish(), DateTyping::Fault::None) << f.keys;
+    EXPECT_EQ(Utf8(typing.Text()), f.text) << f.keys;
+  }
+}
+
+TEST(DateTyping, WholeTextsReadAsTheyWouldBeTyped) {
+  DateTyping t(u"dd.MM.yyyy.");
+  t.SetRange({1752, 10, 1}, {9999, 12, 31});
+  const struct {
+    const char16_t* text;
+    std::optional<CalendarDay> date;
+    const char* written;
+  } cases[] = {
+      {u"15.03.24.", CalendarDay{2024, 3, 15}, "15.03.2024."}, {u"1.2.26", CalendarDay{2026, 2, 1}, "01.02.2026."},
+      {u"15032026", CalendarDay{2026, 3, 15}, "15.03.2026."},  {u"311225", CalendarDay{2025, 12, 31}, "31.12.2025."},
+      {u" 1 / 2 / 1999 ", CalendarDay{1999, 2, 1}, "01.02.1999."}, {u"31.04.2026.", std::nullopt, ""},
+      {u"15..2026.", CalendarDay{2026, 6, 15}, "15.06.2026."},  // the empty month is the held one
+      {u"1.2.3.4", std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    std::u16string written;
+    EXPECT_EQ(t.Read(c.text, {2026, 6, 15}, &written), c.date) << Utf8(c.text);
+    if (c.date) {
+      EXPECT_EQ(Utf8(written), c.written);
+    }
+  }
+  // The years a short year stands for.
+  EXPECT_EQ(TypedYear(u"0"), 2000);
+  EXPECT_EQ(TypedYear(u"40"), 2040);
+  EXPECT_EQ(TypedYear(u"41"), 1941);
+  EXPECT_EQ(TypedYear(u"99"), 1999);
+  EXPECT_EQ(TypedYear(u"2024"), 2024);
+  EXPECT_EQ(TypedYear(u"202"), std::nullopt);
+  EXPECT_EQ(TypedYear(u""), std::nullopt);
+}
+
+}  // namespace
