@@ -20,6 +20,7 @@
 
 #include "DataStore.h"
 #include "RunApplication.h"
+#include "SqliteFileHook.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "ini/IniFile.h"
@@ -394,6 +395,45 @@ TEST_F(BackupTab, AfterARestartTheNoteNamesTheLatestCopy) {
     EXPECT_EQ(w->BackupInfo->toolTip().toStdString(), c.expected);
     EXPECT_EQ(w->BackupInfo->text().toStdString(), NoteFor(c.expected));
     EXPECT_EQ(Count(backupDir(), "auto-*"), 1u);  // the day's copy was found, not made again
+  }
+}
+
+// The busy pointer is up while the copies of a restore run, and gone again
+// when its closing box shows, whether the restore succeeded or failed.
+TEST_F(BackupTab, TheRestoreShowsTheBusyPointerWhileItWorks) {
+  const std::string good = MakeBackup("dobra.db", "Vraćen");
+  const struct {
+    const char* name;
+    std::function<void()> before;
+    const char* closing;
+  } cases[] = {
+      {"restored", [] {}, "Baza je uspešno vraćena."},
+      {"the safety copy fails",
+       [&] {
+         os::WriteFile(elsewhere.file("zid"), "nije folder");
+         options().WriteString("Backup", "Directory", elsewhere.file("zid/kopije"));
+       },
+       "Rezervnu kopiju nije moguće kreirati."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    std::vector<bool> busyAtCopy;
+    dialogs.messages.clear();
+    dialogs.files = {QString::fromStdString(good)};
+    dialogs.answers = {ui::Result::Yes};
+    {
+      testing_support::SqliteFileHook hook(
+          "restore-priprema", [&](const std::string&) { busyAtCopy.push_back(QApplication::overrideCursor() != nullptr); });
+      w->RestoreBackup->click();
+    }
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_FALSE(dialogs.messages[0].busyPointer);  // the question
+    EXPECT_EQ(dialogs.messages[1].text, c.closing);
+    EXPECT_FALSE(dialogs.messages[1].busyPointer);
+    ASSERT_FALSE(busyAtCopy.empty());
+    EXPECT_EQ(std::count(busyAtCopy.begin(), busyAtCopy.end(), false), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   }
 }
 
