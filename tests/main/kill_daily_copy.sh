@@ -40,10 +40,10 @@ BACKUPS="$DATA/backups"
 mkdir -p "$DATA" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 cp "$TEMPLATE" "$DATA/baza.db"
-# About 150 MB, so that the copy takes a measurable time.
+# About 100 MB, so that the copy takes a measurable time.
 sqlite3 "$DATA/baza.db" >/dev/null <<'SQL' || fail "cannot fill the database"
 PRAGMA journal_mode=WAL;
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 140000)
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 90000)
 INSERT INTO nalozi (id_vrste, platilac, opis, iznos, id_statusa)
 SELECT 1, 'Platilac ' || i, printf('%.1000c', 'o'), i, 1 FROM n;
 SQL
