@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "ini/IniFile.h"
@@ -58,40 +61,138 @@ const char* const kProbes[] = {
 
 constexpr char kBusyMessage[] = "Baza je zauzeta ili kopija nije uspela. Pokušajte ponovo.";
 
+constexpr char kNotNewMessage[] = "Rezervna kopija mora biti nova datoteka, različita od izvorne baze.";
+
 constexpr char kInUseMessage[] =
     "Bazu koristi drugi proces ili je ostao aktivan dnevnik. Zatvorite druge programe i "
     "pokušajte ponovo.";
 
+// A file descriptor closed with the object.
+struct Descriptor {
+  int fd = -1;
+  Descriptor() = default;
+  explicit Descriptor(int f) : fd(f) {}
+  ~Descriptor() {
+    if (fd >= 0) close(fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+};
+
+// A write lock on a byte range, held through the descriptor's own open file
+// description: closing it leaves the locks of this process's SQLite
+// connections on the same file alone. False when another holds a lock there.
+bool WriteLockRange(int fd, off_t start, off_t length) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = start;
+  fl.l_len = length;
+  return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+// SQLite's pending, reserved and shared bytes.
+constexpr off_t kSqliteLockStart = 0x40000000;
+constexpr off_t kSqliteLockLength = 2 + 510;
+// A byte past them that a copy in progress keeps locked, so that no start of
+// another process takes its unfinished file for a killed one's.
+constexpr off_t kCopyInProgressByte = 0x40000400;
+
 // Holds SQLite's lock bytes of a database file for writing, so that no other
 // connection is inside a transaction on it and none can start one meanwhile.
 // A rename does not stop a process that has the file open here, and its
-// later writes would go to the replaced file. An open file description lock
-// is used: closing it leaves the locks of this process's SQLite connections.
+// later writes would go to the replaced file.
 class DatabaseLock {
  public:
-  explicit DatabaseLock(const std::string& path) {
-    fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0) return;  // no file to guard; the move itself decides
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0x40000000;  // SQLite's pending, reserved and shared bytes
-    fl.l_len = 2 + 510;
-    if (fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
-      close(fd_);
-      fd_ = -1;
-      throw EDataStore(kInUseMessage);
-    }
+  explicit DatabaseLock(const std::string& path) : file_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+    if (file_.fd < 0) return;  // no file to guard; the move itself decides
+    if (!WriteLockRange(file_.fd, kSqliteLockStart, kSqliteLockLength)) throw EDataStore(kInUseMessage);
   }
-  ~DatabaseLock() {
-    if (fd_ >= 0) close(fd_);
-  }
-  DatabaseLock(const DatabaseLock&) = delete;
-  DatabaseLock& operator=(const DatabaseLock&) = delete;
 
  private:
-  int fd_ = -1;
+  Descriptor file_;
 };
+
+// Switches a connection's database to the rollback journal (out of WAL mode).
+bool SetRollbackJournal(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  bool ok = sqlite3_prepare_v2(db, "PRAGMA journal_mode=DELETE", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW;
+  if (ok) {
+    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    ok = mode && std::string(mode) == "delete";
+  }
+  sqlite3_finalize(st);
+  return ok;
+}
+
+// What SQLite may keep beside a database file while it writes it.
+constexpr const char* kSideFileSuffixes[] = {"-journal", "-wal", "-shm"};
+
+void DeleteWithSideFiles(const std::string& path) {
+  os::DeleteFile(path);
+  for (const char* suffix : kSideFileSuffixes) os::DeleteFile(path + suffix);
+}
+
+constexpr char kUnfinishedSuffix[] = ".part";
+
+// A copy being written: a hidden name beside its destination ("." + the
+// destination's name + "." + eight hexadecimal digits + ".part"), which no
+// backup mask and no file dialog lists, created exclusively and locked while
+// this process writes it. The destination's name appears only with Commit.
+class UnfinishedCopy {
+ public:
+  explicit UnfinishedCopy(const std::string& destination)
+      : destination_(destination),
+        path_(os::IncludeTrailingDelimiter(os::ExtractFileDir(destination)) + "." +
+              os::ExtractFileName(destination) + "." + os::NewGuidFirstGroup() + kUnfinishedSuffix),
+        file_(open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666)) {
+    if (file_.fd < 0 || !WriteLockRange(file_.fd, kCopyInProgressByte, 1))
+      throw EDataStore("Rezervnu kopiju nije moguće kreirati.");
+  }
+  ~UnfinishedCopy() {
+    if (!committed_) DeleteWithSideFiles(path_);
+  }
+  UnfinishedCopy(const UnfinishedCopy&) = delete;
+  UnfinishedCopy& operator=(const UnfinishedCopy&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // Gives the whole, checked copy its name, never over a file that appeared meanwhile.
+  void Commit() {
+    const int rc = os::MoveFileNoReplace(path_, destination_);
+    if (rc == EEXIST) throw EDataStore(kNotNewMessage);
+    if (rc != 0) throw EDataStore("Rezervnu kopiju nije moguće kreirati.");
+    committed_ = true;
+  }
+
+ private:
+  std::string destination_, path_;
+  Descriptor file_;
+  bool committed_ = false;
+};
+
+// The name of the unfinished copy that a leftover belongs to (itself, or the
+// copy whose SQLite side file it is); empty when the name has not our form.
+std::string UnfinishedCopyOf(const std::string& name) {
+  std::string copy = name;
+  for (const char* suffix : kSideFileSuffixes) {
+    const std::string s = std::string(kUnfinishedSuffix) + suffix;
+    if (copy.size() > s.size() && copy.compare(copy.size() - s.size(), s.size(), s) == 0) {
+      copy.resize(copy.size() - std::strlen(suffix));
+      break;
+    }
+  }
+  // "." + at least one character + "." + eight hexadecimal digits + ".part"
+  const size_t tail = 1 + 8 + std::strlen(kUnfinishedSuffix);
+  if (copy.size() < 2 + tail || copy[0] != '.') return "";
+  if (copy.compare(copy.size() - std::strlen(kUnfinishedSuffix), std::string::npos, kUnfinishedSuffix) != 0)
+    return "";
+  const size_t dot = copy.size() - tail;
+  if (copy[dot] != '.') return "";
+  for (size_t i = dot + 1; i < dot + 9; ++i)
+    if (!((copy[i] >= '0' && copy[i] <= '9') || (copy[i] >= 'A' && copy[i] <= 'F'))) return "";
+  return copy;
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHex(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
@@ -180,15 +281,18 @@ void BackupDatabase(const std::string& source, const std::string& destination) {
   const std::string src = os::ExpandFileName(source);
   const std::string dst = os::ExpandFileName(destination);
   if (os::SameFileNameIgnoringAsciiCase(src, dst) || os::FileExists(dst) || os::DirectoryExists(dst))
-    throw EDataStore("Rezervna kopija mora biti nova datoteka, različita od izvorne baze.");
+    throw EDataStore(kNotNewMessage);
   ValidateDatabaseFile(src);
   os::ForceDirectories(os::ExtractFileDir(dst));
-  try {
+  // Written under a hidden name and named only when whole and checked: a copy
+  // cut short (a kill, a full disk) never looks like a backup.
+  UnfinishedCopy copy(dst);
+  {
     Handle from, to;
     if (sqlite3_open_v2(src.c_str(), &from.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
       throw EDataStore("Izvornu bazu nije moguće otvoriti za rezervnu kopiju.");
-    if (sqlite3_open_v2(dst.c_str(), &to.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_open_v2(copy.Path().c_str(), &to.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK)
       throw EDataStore("Rezervnu kopiju nije moguće kreirati.");
     sqlite3_backup* b = sqlite3_backup_init(to.db, "main", from.db, "main");
     if (!b) throw EDataStore("Ne mogu da započnem rezervnu kopiju.");
@@ -200,19 +304,19 @@ void BackupDatabase(const std::string& source, const std::string& destination) {
       rc = sqlite3_backup_step(b, -1);
     }
     const int finish = sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE || finish != SQLITE_OK)
-      throw EDataStore(kBusyMessage);
+    if (rc != SQLITE_DONE || finish != SQLITE_OK) throw EDataStore(kBusyMessage);
+    // The pages carry the source's journal mode: a copy of a database in WAL
+    // mode would grow -wal and -shm files beside it at every check. A copy
+    // is a plain file that keeps nothing beside it.
+    if (!SetRollbackJournal(to.db)) throw EDataStore(kBusyMessage);
     // Release the destination before the source, then check the copy itself.
     sqlite3_close(to.db);
     to.db = nullptr;
     sqlite3_close(from.db);
     from.db = nullptr;
-    ValidateDatabaseFile(dst);
-  } catch (...) {
-    os::DeleteFile(dst);
-    os::DeleteFile(dst + "-journal");
-    throw;
   }
+  ValidateDatabaseFile(copy.Path());
+  copy.Commit();
 }
 
 std::string MakeBackupFileName(const std::string& folder, const std::string& prefix) {
@@ -224,6 +328,7 @@ std::string MakeBackupFileName(const std::string& folder, const std::string& pre
 std::string EnsureDailyAutoBackup(const std::string& databasePath, const std::string& backupFolder) {
   std::string result;
   os::ForceDirectories(backupFolder);
+  RemoveUnfinishedCopies(backupFolder);
   const std::string folder = os::IncludeTrailingDelimiter(backupFolder);
   const std::string today = dt::FormatStamp(os::Now()).substr(0, 8);
   for (const auto& e : os::ListDirectoryIgnoringCase(folder, "auto-" + today + "-*.db")) {
@@ -271,14 +376,31 @@ void PruneAutoBackups(const std::string& folder, int days) {
   }
 }
 
+void RemoveUnfinishedCopies(const std::string& folder) {
+  const std::string dir = os::IncludeTrailingDelimiter(folder);
+  for (const auto& e : os::ListDirectory(dir, ".*")) {
+    const std::string copy = UnfinishedCopyOf(e.name);
+    struct stat st {};
+    if (copy.empty() || lstat((dir + e.name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // A copy that another process is writing right now stays.
+    const Descriptor held(open((dir + copy).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (held.fd >= 0 && !WriteLockRange(held.fd, kCopyInProgressByte, 1)) continue;
+    os::DeleteFile(dir + e.name);
+  }
+}
+
 void ReplaceDatabaseFile(const std::string& preparedCopy, const std::string& activeDatabase) {
-  if (os::SameFileNameIgnoringAsciiCase(preparedCopy, activeDatabase))
+  // A database reached through a symbolic link (a synced or shared folder) is
+  // replaced where it lies, and the link stays.
+  const std::string target = os::CanonicalFileName(activeDatabase);
+  if (os::SameFileNameIgnoringAsciiCase(preparedCopy, activeDatabase) ||
+      os::SameFileNameIgnoringAsciiCase(os::CanonicalFileName(preparedCopy), target))
     throw EDataStore("Pripremljena kopija mora biti različita od aktivne baze.");
   ValidateDatabaseFile(preparedCopy);
-  if (os::FileExists(activeDatabase + "-wal") || os::FileExists(activeDatabase + "-journal"))
-    throw EDataStore(kInUseMessage);
-  const DatabaseLock lock(activeDatabase);
-  if (os::MoveFileReplace(preparedCopy, activeDatabase) != 0)
+  for (const std::string& name : {activeDatabase, target})
+    if (os::FileExists(name + "-wal") || os::FileExists(name + "-journal")) throw EDataStore(kInUseMessage);
+  const DatabaseLock lock(target);
+  if (os::MoveFileReplace(preparedCopy, target) != 0)
     throw EDataStore("Bazu nije moguće zameniti. Original i rezervna kopija su sačuvani.");
 }
 

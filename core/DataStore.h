@@ -24,12 +24,18 @@ std::string GetBackupDir();
 int GetBackupRetentionDays();
 
 void ValidateDatabaseFile(const std::string& fileName);
+// The copy is written under a hidden temporary name beside the destination
+// and gets the destination's name only once it is whole and checked.
 void BackupDatabase(const std::string& source, const std::string& destination);
 std::string MakeBackupFileName(const std::string& folder, const std::string& prefix);
 
 std::string EnsureDailyAutoBackup(const std::string& databasePath, const std::string& backupFolder);
 bool IsAutoBackupFileName(const std::string& fileName);
 void PruneAutoBackups(const std::string& folder, int days);
+// Removes what copies cut short left in a folder (their hidden unfinished
+// files and SQLite's files beside them); never another name, never a copy
+// that a running process is still writing.
+void RemoveUnfinishedCopies(const std::string& folder);
 void ReplaceDatabaseFile(const std::string& preparedCopy, const std::string& activeDatabase);
 
 // Tuning of the busy retries of BackupDatabase (tests shorten nothing; the

@@ -1,5 +1,6 @@
 #include "Widgets.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -10,6 +11,9 @@
 #include <exception>
 
 #include "RunApplication.h"
+
+BusyCursorScope::BusyCursorScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+BusyCursorScope::~BusyCursorScope() { QApplication::restoreOverrideCursor(); }
 
 void SetHint(QWidget* w, const char* hint) {
   w->setToolTip(U(hint));

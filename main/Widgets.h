@@ -36,6 +36,15 @@ QToolButton* RefreshButton(const char* name, QWidget* parent);
 QGroupBox* SearchFrame(QWidget* tab, const char* label, QLineEdit* edit, QToolButton* refresh);
 QGroupBox* ListFrame(QWidget* tab, const char* caption, QWidget* list, std::initializer_list<QPushButton*> buttons);
 
+// The busy pointer for the lifetime of the object, given back on every path.
+class BusyCursorScope {
+ public:
+  BusyCursorScope();
+  ~BusyCursorScope();
+  BusyCursorScope(const BusyCursorScope&) = delete;
+  BusyCursorScope& operator=(const BusyCursorScope&) = delete;
+};
+
 QDateTime ToQDateTime(TDateTime v);
 TDateTime FromQDateTime(const QDateTime& d);
 

@@ -337,6 +337,8 @@ QWidget* TPocetna::BuildInfoTab() {
 
 bool TPocetna::FormCreate() {
   os::ForceDirectories(DataStore::GetDataDir());
+  // A restore's copy or the database's own copy from the template cut short last time.
+  DataStore::RemoveUnfinishedCopies(DataStore::GetDataDir());
   const std::string dbPath = DataStore::GetDatabasePath();
   const std::string templatePath = os::ProgramDir() + "baza-template.db";
   std::string failure;  // why the database could not be made from the template
@@ -373,7 +375,7 @@ bool TPocetna::FormCreate() {
   if (os::FileExists(dbPath)) {
     try {
       const std::string name = DataStore::EnsureDailyAutoBackup(dbPath, DataStore::GetBackupDir());
-      if (!name.empty()) RecordLastBackup(name);
+      if (!name.empty()) RecordDailyBackup(name);
     } catch (const std::exception& e) {
       BackupInfo->setText(U("Dnevna kopija nije uspela; proverite prethodnu kopiju."));
       ui::ShowMessage(this, ui::MsgType::Warning, U("Rezervna kopija"), U(e.what()), ui::Ok);
@@ -598,14 +600,36 @@ void TPocetna::RecordLastBackup(const std::string& fileName) {
   ShowLastBackup(full, time);
 }
 
-void TPocetna::LoadLastBackupInfo() {
+namespace {
+struct RecordedBackup {
+  std::string file;
+  TDateTime time = 0;
+};
+RecordedBackup ReadRecordedBackup() {
   const ini::IniSnapshot ini(DataStore::GetOptionsPath());
-  const std::string file = ini.ReadString("Backup", "LastFile", "");
-  TDateTime time = ParseLastBackupTime(ini.ReadString("Backup", "LastTime", "0"));
-  if (time == 0 && os::FileExists(file)) {
-    if (auto age = os::FileAge(file)) time = *age;
+  RecordedBackup r{ini.ReadString("Backup", "LastFile", ""),
+                   ParseLastBackupTime(ini.ReadString("Backup", "LastTime", "0"))};
+  if (r.time == 0 && os::FileExists(r.file)) {
+    if (auto age = os::FileAge(r.file)) r.time = *age;
   }
-  ShowLastBackup(file, time);
+  return r;
+}
+}  // namespace
+
+void TPocetna::LoadLastBackupInfo() {
+  const RecordedBackup r = ReadRecordedBackup();
+  ShowLastBackup(r.file, r.time);
+}
+
+void TPocetna::RecordDailyBackup(const std::string& fileName) {
+  // The day's copy found at a later start is older than a copy made since
+  // (by hand, before an import or a restore): the note keeps the latest.
+  const std::string recorded = ReadRecordedBackup().file;
+  if (os::FileExists(recorded) && !os::SameFileNameIgnoringAsciiCase(recorded, fileName)) {
+    const auto recordedAge = os::FileAge(recorded), dailyAge = os::FileAge(fileName);
+    if (recordedAge && dailyAge && *recordedAge > *dailyAge) return;
+  }
+  RecordLastBackup(fileName);
 }
 
 // ------------------------------------------------------------------ lists

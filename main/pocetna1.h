@@ -66,6 +66,8 @@ class TPocetna : public QMainWindow {
   void ShowLastBackup(const std::string& fileName, TDateTime time);
   void RecordLastBackup(const std::string& fileName);
   void LoadLastBackupInfo();
+  // Records the daily copy at start unless a later copy is recorded.
+  void RecordDailyBackup(const std::string& fileName);
   void ChooseBackupDirectoryClick();
   void BackupRetentionChange();
   void BackupNowClick();

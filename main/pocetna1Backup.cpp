@@ -14,15 +14,14 @@
 #include "OrderControls.h"
 #include "OrdersTab.h"
 #include "Options.h"
+#include "Widgets.h"
 #include "gui/Dialogs.h"
+#include "gui/NativeWindow.h"
 #include "ini/IniFile.h"
 #include "os/Files.h"
 #include "pocetna1.h"
 
 namespace {
-
-QString U(const char* s) { return QString::fromUtf8(s); }
-QString U(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr char kBackupFilter[] = "Rezervna kopija baze (*.db)";
 
@@ -152,21 +151,27 @@ void TPocetna::RestoreBackupClick() {
                           "sačuvana trenutna baza. Nastaviti?"),
                         ui::Yes | ui::No) != ui::Result::Yes)
       return;
-    restore.Prepare(file);
-    RecordLastBackup(restore.MakeSafetyCopy(DataStore::GetBackupDir()));
-    restore.Replace();
-
-    LoadOrderStatuses();
-    LoadOrderKinds();
+    // The answered question leaves the screen before the copies block the
+    // thread, and the pointer shows the work until the restore ends.
+    ui::RepaintAfterClosedDialog(this);
     {
-      // Back at the first kind and status; the tab's own reload follows.
-      const QSignalBlocker kinds(NalogVrste), statuses(NalogStatus);
-      if (NalogStatus->count() > 0) NalogStatus->setCurrentIndex(0);
-      if (NalogVrste->count() > 0) NalogVrste->setCurrentIndex(0);
+      const BusyCursorScope busy;
+      restore.Prepare(file);
+      RecordLastBackup(restore.MakeSafetyCopy(DataStore::GetBackupDir()));
+      restore.Replace();
+
+      LoadOrderStatuses();
+      LoadOrderKinds();
+      {
+        // Back at the first kind and status; the tab's own reload follows.
+        const QSignalBlocker kinds(NalogVrste), statuses(NalogStatus);
+        if (NalogStatus->count() > 0) NalogStatus->setCurrentIndex(0);
+        if (NalogVrste->count() > 0) NalogVrste->setCurrentIndex(0);
+      }
+      // The buttons and menus follow the kind and status shown, not the ones before.
+      Orders()->ApplyControlStates(OrderControls(Orders()->KindPosition(), Orders()->StatusPosition(), 0));
+      StraniceChange();
     }
-    // The buttons and menus follow the kind and status shown, not the ones before.
-    Orders()->ApplyControlStates(OrderControls(Orders()->KindPosition(), Orders()->StatusPosition(), 0));
-    StraniceChange();
     ui::ShowMessage(this, ui::MsgType::Information, U("Rezervna kopija"), U("Baza je uspešno vraćena."),
                     ui::Ok);
   } catch (const std::exception& e) {

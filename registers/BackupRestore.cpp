@@ -25,13 +25,16 @@ void DatabaseRestore::DeletePreparedCopy() {
 
 void DatabaseRestore::Check(const std::string& chosen) {
   DataStore::ValidateDatabaseFile(chosen);
-  if (os::SameFileNameIgnoringAsciiCase(chosen, active_))
+  if (os::SameFileNameIgnoringAsciiCase(chosen, active_) ||
+      os::SameFileNameIgnoringAsciiCase(os::CanonicalFileName(chosen), os::CanonicalFileName(active_)))
     throw DataStore::EDataStore("Izaberite rezervnu kopiju, a ne aktivnu bazu.");
 }
 
 void DatabaseRestore::Prepare(const std::string& chosen) {
+  // Beside the file itself when the database is a symbolic link: the swap
+  // renames within that folder and keeps the link.
   const std::string name =
-      DataStore::MakeBackupFileName(os::ExtractFileDir(os::ExpandFileName(active_)), "restore-priprema");
+      DataStore::MakeBackupFileName(os::ExtractFileDir(os::CanonicalFileName(active_)), "restore-priprema");
   DataStore::BackupDatabase(chosen, name);
   prepared_ = name;
 }

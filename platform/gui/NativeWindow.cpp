@@ -1,7 +1,10 @@
 #include "gui/NativeWindow.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QWidget>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +26,25 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   return atom;
 }
 
+// Notes the first expose of a window after it was installed.
+class ExposeWatch final : public QObject {
+ public:
+  explicit ExposeWatch(QWindow* w) : window_(w) { window_->installEventFilter(this); }
+  ~ExposeWatch() override { window_->removeEventFilter(this); }
+  bool exposed = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Expose) exposed = true;
+    return false;
+  }
+
+ private:
+  QWindow* window_;
+};
+
+constexpr int kClosedDialogWaitMs = 500;
+
 }  // namespace
 
 void ClearNativeTitle(QWidget* window) {
@@ -39,6 +61,27 @@ void SyncWindowSystem() {
   if (!c) return;
   // A request with a reply: the server answers it after all earlier ones.
   std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+void RepaintAfterClosedDialog(QWidget* window) {
+  QWidget* top = window ? window->window() : nullptr;
+  if (!X11() || !top || !top->windowHandle() || !top->isVisible()) {
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return;
+  }
+  const ExposeWatch watch(top->windowHandle());
+  QElapsedTimer waited;
+  waited.start();
+  do {
+    SyncWindowSystem();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    if (watch.exposed) break;
+    QThread::msleep(2);
+  } while (waited.elapsed() < kClosedDialogWaitMs);
+  // The exposed part is painted from the window's backing store; the server
+  // puts it on the screen before the thread blocks.
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  SyncWindowSystem();
 }
 
 }  // namespace ui

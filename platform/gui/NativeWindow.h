@@ -14,4 +14,11 @@ void ClearNativeTitle(QWidget* window);
 // so that what was painted is on the screen before the thread blocks.
 void SyncWindowSystem();
 
+// Takes a box or dialog that has just closed off the screen before work
+// blocks the thread: the window system unmaps it (a window manager's frame
+// some time later) and `window`, the one it stood over, repaints what it
+// covered. Waits a bounded time for that; offscreen it only processes the
+// closing.
+void RepaintAfterClosedDialog(QWidget* window);
+
 }  // namespace ui

@@ -94,6 +94,13 @@ bool SameFileNameIgnoringAsciiCase(const std::string& a, const std::string& b) {
   return ascii::EqualsIgnoringCase(ExpandFileName(a), ExpandFileName(b));
 }
 
+std::string CanonicalFileName(const std::string& path) {
+  const std::string expanded = ExpandFileName(path);
+  char buf[PATH_MAX];
+  if (realpath(expanded.c_str(), buf) == nullptr) return expanded;
+  return buf;
+}
+
 bool FileExists(const std::string& path) {
   struct stat st {};
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -158,7 +165,25 @@ int SyncDirectory(const std::string& folder) {
   return rc;
 }
 
-int MoveFileReplace(const std::string& from, const std::string& to) {
+namespace {
+// Renames without replacing: the kernel's own flag where the file system
+// knows it, else a hard link and the removal of the old name (both fail on
+// an existing target); on file systems that have neither (FAT sticks), a
+// test for the target just before the rename.
+int RenameNoReplace(const char* from, const char* to) {
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (link(from, to) == 0) {
+    unlink(from);
+    return 0;
+  }
+  if (errno == EEXIST) return EEXIST;
+  struct stat st {};
+  if (lstat(to, &st) == 0) return EEXIST;
+  return rename(from, to) == 0 ? 0 : errno;
+}
+
+int MoveFile(const std::string& from, const std::string& to, bool replace) {
   // Flush the file's data first so the rename never exposes a half-written file.
   const int fd = open(from.c_str(), O_RDONLY);
   if (fd < 0) return errno;
@@ -168,12 +193,20 @@ int MoveFileReplace(const std::string& from, const std::string& to) {
     return e;
   }
   close(fd);
-  if (rename(from.c_str(), to.c_str()) != 0) return errno;
+  if (replace) {
+    if (rename(from.c_str(), to.c_str()) != 0) return errno;
+  } else if (const int e = RenameNoReplace(from.c_str(), to.c_str()); e != 0) {
+    return e;
+  }
   SyncDirectory(ExtractFileDir(ExpandFileName(to)));
   const std::string fromDir = ExtractFileDir(ExpandFileName(from));
   if (fromDir != ExtractFileDir(ExpandFileName(to))) SyncDirectory(fromDir);
   return 0;
 }
+}  // namespace
+
+int MoveFileReplace(const std::string& from, const std::string& to) { return MoveFile(from, to, true); }
+int MoveFileNoReplace(const std::string& from, const std::string& to) { return MoveFile(from, to, false); }
 
 std::string NewGuid() {
   // One generator for the process, seeded once from the system's entropy.

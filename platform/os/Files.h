@@ -26,6 +26,9 @@ std::string ExtractFileName(const std::string& path);  // after the last delimit
 std::string ExpandFileName(const std::string& path);
 // Equal after expansion, comparing ASCII letters without regard to case.
 bool SameFileNameIgnoringAsciiCase(const std::string& a, const std::string& b);
+// The file a name stands for: the expanded name with every symbolic link
+// resolved; the expanded name itself when it cannot be resolved (no such file).
+std::string CanonicalFileName(const std::string& path);
 
 bool FileExists(const std::string& path);       // a regular file (or link to one)
 bool DirectoryExists(const std::string& path);
@@ -49,6 +52,9 @@ std::vector<DirEntry> ListDirectoryIgnoringCase(const std::string& folder, const
 // Moves a file over another in one step and makes the move durable
 // (rename, then fsync of the file and its folder). Returns errno, 0 on success.
 int MoveFileReplace(const std::string& from, const std::string& to);
+// The same, but never over an existing file (EEXIST then): a new name appears
+// only with the whole file behind it.
+int MoveFileNoReplace(const std::string& from, const std::string& to);
 // fsync of a folder; errno on failure, 0 on success.
 int SyncDirectory(const std::string& folder);
 

@@ -1,12 +1,16 @@
 // The database file check, the online backup and backup names, on real files.
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 #include <thread>
 
+#include "KilledChild.h"
+#include "SqliteFileHook.h"
 #include "datastore_support.h"
 
 namespace {
@@ -213,65 +217,16 @@ TEST_F(DataStoreBackup, UncreatableDestinationIsReported) {
   EXPECT_FALSE(os::FileExists(dest));
 }
 
-// The default SQLite file layer with writes to one chosen file failing, as a
-// full disk or a pulled stick does in the middle of a copy.
+// Writes to one chosen file failing, as a full disk or a pulled stick does
+// in the middle of a copy.
 class FailingWrites {
  public:
-  explicit FailingWrites(std::string nameContains) {
-    target() = std::move(nameContains);
-    real_ = sqlite3_vfs_find("unix");
-    vfs_ = *real_;
-    vfs_.zName = "failing-writes";
-    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
-    vfs_.pAppData = real_;
-    vfs_.xOpen = Open;
-    sqlite3_vfs_register(&vfs_, 1);
-  }
-  ~FailingWrites() {
-    sqlite3_vfs_unregister(&vfs_);
-    sqlite3_vfs_register(real_, 1);
-  }
+  explicit FailingWrites(std::string nameContains)
+      : hook_(std::move(nameContains), nullptr,
+              [](const std::string&, sqlite3_int64, int) { return SQLITE_IOERR_WRITE; }) {}
 
  private:
-  struct File {
-    sqlite3_file base;
-    sqlite3_file* real;
-  };
-  static std::string& target() {
-    static std::string t;
-    return t;
-  }
-  static sqlite3_file* R(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
-  static int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
-    auto* real = static_cast<sqlite3_vfs*>(vfs->pAppData);
-    File* file = reinterpret_cast<File*>(f);
-    file->real = reinterpret_cast<sqlite3_file*>(file + 1);
-    const int rc = real->xOpen(real, name, file->real, flags, out);
-    const bool fail = name && std::string(name).find(target()) != std::string::npos;
-    f->pMethods = rc == SQLITE_OK ? (fail ? &kFailing : &kPassing) : nullptr;
-    return rc;
-  }
-  static int Close(sqlite3_file* f) { return R(f)->pMethods->xClose(R(f)); }
-  static int Read(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return R(f)->pMethods->xRead(R(f), b, n, o); }
-  static int Write(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) { return R(f)->pMethods->xWrite(R(f), b, n, o); }
-  static int Fail(sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_IOERR_WRITE; }
-  static int Truncate(sqlite3_file* f, sqlite3_int64 n) { return R(f)->pMethods->xTruncate(R(f), n); }
-  static int Sync(sqlite3_file* f, int fl) { return R(f)->pMethods->xSync(R(f), fl); }
-  static int Size(sqlite3_file* f, sqlite3_int64* n) { return R(f)->pMethods->xFileSize(R(f), n); }
-  static int Lock(sqlite3_file* f, int l) { return R(f)->pMethods->xLock(R(f), l); }
-  static int Unlock(sqlite3_file* f, int l) { return R(f)->pMethods->xUnlock(R(f), l); }
-  static int Reserved(sqlite3_file* f, int* r) { return R(f)->pMethods->xCheckReservedLock(R(f), r); }
-  static int Control(sqlite3_file* f, int op, void* a) { return R(f)->pMethods->xFileControl(R(f), op, a); }
-  static int Sector(sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); }
-  static int Device(sqlite3_file* f) { return R(f)->pMethods->xDeviceCharacteristics(R(f)); }
-  static constexpr sqlite3_io_methods kPassing = {1, Close, Read, Write, Truncate, Sync, Size, Lock,
-                                                  Unlock, Reserved, Control, Sector, Device,
-                                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-  static constexpr sqlite3_io_methods kFailing = {1, Close, Read, Fail, Truncate, Sync, Size, Lock,
-                                                  Unlock, Reserved, Control, Sector, Device,
-                                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-  sqlite3_vfs* real_;
-  sqlite3_vfs vfs_;
+  testing_support::SqliteFileHook hook_;
 };
 
 TEST_F(DataStoreBackup, CopyThatFailsMidwayLeavesNothingBehind) {
@@ -391,6 +346,222 @@ TEST_F(DataStoreBackup, BackupNamesCarryTheTimeAndDistinctDigits) {
   DataStore::BackupDatabase(source, y);
   EXPECT_TRUE(os::FileExists(x));
   EXPECT_TRUE(os::FileExists(y));
+}
+
+}  // namespace
+
+namespace {
+
+using datastore_test::DataStoreTest;
+using testing_support::SqliteFileHook;
+
+// The names in a folder that a mask lists ("*" what a user and the backup
+// masks see, ".*" the hidden ones), sorted.
+std::vector<std::string> Names(const std::string& folder, const std::string& mask) {
+  std::vector<std::string> out;
+  for (const auto& e : os::ListDirectory(folder, mask)) out.push_back(e.name);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+const std::regex kUnfinished("\\..+\\.[0-9A-F]{8}\\.part(-journal)?");
+
+struct DataStoreCopyName : DataStoreTest {
+  std::string source = dir.file("data/baza.db");
+  std::string backups = dir.file("backups/");
+  void SetUp() override {
+    DataStoreTest::SetUp();
+    os::ForceDirectories(dir.file("data"));
+    MakeDatabase(source);
+    OpenDb db(source);  // some hundred pages, so that a copy takes many writes
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+            "INSERT INTO nalozi (platilac, opis) SELECT 'Platilac ' || i, printf('%.300c', 'x') FROM n");
+    db.tr.Commit();
+  }
+  static std::string Count(const std::string& path) {
+    OpenDb db(path);
+    db::Query q(db.tr);
+    q.SQL.Add("SELECT count(*) FROM nalozi");
+    q.Open();
+    return q.Fields(0).AsString();
+  }
+};
+
+TEST_F(DataStoreCopyName, ACopyGetsItsNameOnlyWhenWholeAndChecked) {
+  const std::string dest = backups + "rucna.db";
+  bool opened = false;
+  std::vector<std::string> shown, hidden;
+  {
+    // What the folder holds when the copy opens its file.
+    SqliteFileHook hook(backups, [&](const std::string&) {
+      if (opened) return;
+      opened = true;
+      shown = Names(backups, "*");
+      hidden = Names(backups, ".*");
+    });
+    DataStore::BackupDatabase(source, dest);
+  }
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(shown, std::vector<std::string>{});
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_TRUE(std::regex_match(hidden[0], std::regex("\\.rucna\\.db\\.[0-9A-F]{8}\\.part"))) << hidden[0];
+  EXPECT_EQ(Names(backups, "*"), std::vector<std::string>{"rucna.db"});
+  EXPECT_EQ(Names(backups, ".*"), std::vector<std::string>{});
+  EXPECT_EQ(Count(dest), "4002");
+}
+
+// Killed at the first, a middle and a late write of the daily copy: no file
+// that looks like a backup, only the hidden unfinished one; the next start's
+// daily step removes it and makes a whole copy.
+TEST_F(DataStoreCopyName, AKilledDailyCopyLeavesNoBackupAndTheNextStartClearsIt) {
+  for (long killAt : {1L, 40L, 250L}) {
+    SCOPED_TRACE(killAt);
+    for (const auto& e : os::ListDirectory(backups, "*")) os::DeleteFile(backups + e.name);
+    const int ended = testing_support::RunInChild([&] {
+      long left = killAt;
+      SqliteFileHook hook(backups, nullptr, [&left](const std::string&, sqlite3_int64, int) {
+        if (--left == 0) raise(SIGKILL);
+        return SQLITE_OK;
+      });
+      DataStore::EnsureDailyAutoBackup(source, backups);
+    });
+    ASSERT_EQ(ended, SIGKILL);
+    EXPECT_EQ(Names(backups, "*"), std::vector<std::string>{});
+    const auto left = Names(backups, ".*");
+    ASSERT_FALSE(left.empty());
+    for (const auto& n : left) EXPECT_TRUE(std::regex_match(n, kUnfinished)) << n;
+
+    const std::string made = DataStore::EnsureDailyAutoBackup(source, backups);
+    EXPECT_EQ(Names(backups, ".*"), std::vector<std::string>{});
+    EXPECT_EQ(Names(backups, "*"), std::vector<std::string>{os::ExtractFileName(made)});
+    EXPECT_EQ(Count(made), "4002");
+  }
+}
+
+TEST_F(DataStoreCopyName, OnlyOurOwnLeftoversAreRemoved) {
+  os::ForceDirectories(backups);
+  const struct {
+    const char* name;
+    bool removed;
+  } files[] = {
+      {".auto-20261215-080907-0A1B2C3D.db.0A1B2C3D.part", true},
+      {".auto-20261215-080907-0A1B2C3D.db.0A1B2C3D.part-journal", true},
+      {".moja kopija.5E6F7A8B.part", true},  // a manual copy named without an extension
+      {".rucna.db.12345678.part-wal", true},
+      {".rucna.db.12345678.part-shm", true},
+      {".bez-kopije.db.ABCDEF01.part-journal", true},  // its copy is gone already
+      {"moja.db.0A1B2C3D.part", false},                // not hidden
+      {".moja.part", false},
+      {"..0A1B2C3D.part", false},
+      {".x.db.0a1b2c3d.part", false},  // lower-case digits: never ours
+      {".x.db.0A1B2C3G.part", false},
+      {".x.db.0A1B2C3.part", false},
+      {".x.db.0A1B2C3D.partx", false},
+      {".x.db.0A1B2C3D.part-journalx", false},
+      {".x.db.0A1B2C3D.tmp", false},
+      {"auto-20261215-080907-0A1B2C3D.db", false},
+      {".skriveno", false},
+  };
+  for (const auto& f : files) os::WriteFile(backups + f.name, "sadržaj");
+  os::ForceDirectories(backups + ".folder.db.0A1B2C3D.part");
+  ASSERT_EQ(symlink((backups + "moja.db.0A1B2C3D.part").c_str(), (backups + ".veza.db.0A1B2C3D.part").c_str()), 0);
+
+  DataStore::RemoveUnfinishedCopies(backups);
+  for (const auto& f : files) EXPECT_EQ(os::FileExists(backups + f.name), !f.removed) << f.name;
+  EXPECT_TRUE(os::DirectoryExists(backups + ".folder.db.0A1B2C3D.part"));
+  EXPECT_EQ(os::ReadFile(backups + ".veza.db.0A1B2C3D.part"), "sadržaj");
+  DataStore::RemoveUnfinishedCopies(dir.file("nema-foldera"));  // nothing to do, no error
+}
+
+// Another process in the middle of a copy into the same folder (a second
+// user's start, a shared folder): its unfinished file is not a leftover.
+TEST_F(DataStoreCopyName, ACopyStillBeingWrittenIsNotTakenForALeftover) {
+  int atWrite[2], goOn[2];
+  ASSERT_EQ(pipe(atWrite), 0);
+  ASSERT_EQ(pipe(goOn), 0);
+  const std::string dest = backups + "rucna.db";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(atWrite[0]);
+    close(goOn[1]);
+    bool first = true;
+    SqliteFileHook hook(backups, nullptr, [&](const std::string&, sqlite3_int64, int) {
+      if (first) {
+        first = false;
+        char c = 'w';
+        // Goes on when the test closes its end of the pipe.
+        if (write(atWrite[1], &c, 1) != 1 || read(goOn[0], &c, 1) < 0) _exit(3);
+      }
+      return SQLITE_OK;
+    });
+    try {
+      DataStore::BackupDatabase(source, dest);
+    } catch (...) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  close(atWrite[1]);
+  close(goOn[0]);
+  // Lets the copy go on, on every way out of the test.
+  struct Child {
+    pid_t pid;
+    int go;
+    int status = -1;
+    int Finish() {
+      if (go >= 0) close(go);
+      go = -1;
+      if (status == -1) waitpid(pid, &status, 0);
+      return status;
+    }
+    ~Child() { Finish(); }
+  } child{pid, goOn[1]};
+  char c = 0;
+  ASSERT_EQ(read(atWrite[0], &c, 1), 1);
+  close(atWrite[0]);
+  const auto during = Names(backups, ".*");
+  ASSERT_FALSE(during.empty());
+  DataStore::RemoveUnfinishedCopies(backups);
+  EXPECT_EQ(Names(backups, ".*"), during);
+  const int status = child.Finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Names(backups, "*"), std::vector<std::string>{"rucna.db"});
+  EXPECT_EQ(Count(dest), "4002");
+}
+
+// The header's file-format bytes: 1 and 1 for a rollback journal, 2 and 2 for WAL.
+std::string JournalBytes(const std::string& path) {
+  const std::string bytes = os::ReadFile(path);
+  return std::to_string(int(bytes.at(18))) + "," + std::to_string(int(bytes.at(19)));
+}
+
+TEST_F(DataStoreCopyName, CopiesOfADatabaseInWalModeKeepNothingBesideThem) {
+  // The program's connection open on a database in WAL mode, with a change
+  // still only in the -wal file.
+  sqlite3* open = nullptr;
+  ASSERT_EQ(sqlite3_open(source.c_str(), &open), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(open, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+                               "INSERT INTO nalozi (platilac) VALUES ('samo u dnevniku')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  ASSERT_TRUE(os::FileExists(source + "-wal"));
+  ASSERT_EQ(JournalBytes(source), "2,2");
+  const std::string manual = backups + "rucna.db";
+  DataStore::BackupDatabase(source, manual);
+  const std::string daily = DataStore::EnsureDailyAutoBackup(source, backups);
+  // The next start checks the day's copy again, a restore checks the chosen one.
+  EXPECT_EQ(DataStore::EnsureDailyAutoBackup(source, backups), daily);
+  DataStore::ValidateDatabaseFile(manual);
+  sqlite3_close(open);
+
+  EXPECT_EQ(Names(backups, "*"), (std::vector<std::string>{os::ExtractFileName(daily), "rucna.db"}));
+  EXPECT_EQ(Names(backups, ".*"), std::vector<std::string>{});
+  for (const std::string& copy : {manual, daily}) {
+    SCOPED_TRACE(copy);
+    EXPECT_EQ(JournalBytes(copy), "1,1");
+    EXPECT_EQ(Count(copy), "4003");
+  }
 }
 
 }  // namespace

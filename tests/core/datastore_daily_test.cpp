@@ -1,5 +1,6 @@
 // The daily automatic backup, retention by file time and the restore swap.
 #include <algorithm>
+#include <cstdio>
 
 #include "datastore_support.h"
 #include "ini/IniFile.h"
@@ -214,6 +215,38 @@ TEST_F(DataStoreReplace, RefusalsLeaveBothFiles) {
             "Bazu nije moguće zameniti. Original i rezervna kopija su sačuvani.");
   EXPECT_TRUE(os::DirectoryExists(folder + "/x"));
   ExpectBothUntouched();
+}
+
+// "baza.db" as a symbolic link into a synced or shared folder: the file
+// there is replaced and the link stays, so later work reaches that folder.
+TEST_F(DataStoreReplace, ADatabaseReachedThroughALinkIsReplacedWhereItLies) {
+  const std::string synced = dir.file("sinhronizovano/baza.db");
+  os::ForceDirectories(dir.file("sinhronizovano"));
+  ASSERT_EQ(rename(active.c_str(), synced.c_str()), 0);
+  ASSERT_EQ(symlink(synced.c_str(), active.c_str()), 0);
+  const std::string preparedThere = dir.file("sinhronizovano/restore-priprema-20261215-080907-0A1B2C3D.db");
+  ASSERT_EQ(rename(prepared.c_str(), preparedThere.c_str()), 0);
+
+  // A journal beside the file itself, not beside the link, still refuses.
+  os::WriteFile(synced + "-journal", "");
+  EXPECT_EQ(MessageOf([&] { DataStore::ReplaceDatabaseFile(preparedThere, active); }),
+            "Bazu koristi drugi proces ili je ostao aktivan dnevnik. Zatvorite druge programe i pokušajte "
+            "ponovo.");
+  os::DeleteFile(synced + "-journal");
+  // The file itself named as the prepared copy is the active database.
+  EXPECT_EQ(MessageOf([&] { DataStore::ReplaceDatabaseFile(synced, active); }),
+            "Pripremljena kopija mora biti različita od aktivne baze.");
+  EXPECT_EQ(os::ReadFile(synced), activeBytes);
+
+  DataStore::ReplaceDatabaseFile(preparedThere, active);
+  struct stat st {};
+  ASSERT_EQ(lstat(active.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  char target[4096] = {};
+  ASSERT_GT(readlink(active.c_str(), target, sizeof target - 1), 0);
+  EXPECT_EQ(std::string(target), synced);
+  EXPECT_EQ(os::ReadFile(synced), preparedBytes);
+  EXPECT_FALSE(os::FileExists(preparedThere));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 // A dialog provider for tests: records every box and answers from a script.
+#include <QApplication>
 #include <deque>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ struct ShownMessage {
   std::string caption;
   std::string text;
   int buttons;
+  bool busyPointer;  // the busy pointer was up while the box showed
 };
 
 class ScriptedDialogs : public ui::DialogProvider {
@@ -25,7 +27,8 @@ class ScriptedDialogs : public ui::DialogProvider {
 
   ui::Result Message(QWidget*, ui::MsgType type, const QString& caption, const QString& text,
                      int buttons) override {
-    messages.push_back({type, caption.toStdString(), text.toStdString(), buttons});
+    messages.push_back({type, caption.toStdString(), text.toStdString(), buttons,
+                        QApplication::overrideCursor() != nullptr});
     if (answers.empty()) return (buttons & ui::Ok) ? ui::Result::Ok : ui::Result::No;
     const ui::Result r = answers.front();
     answers.pop_front();

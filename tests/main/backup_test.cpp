@@ -1,7 +1,15 @@
 // The backup group of the options tab, driven through the main window on a
 // real database in a temporary data folder.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,6 +20,7 @@
 
 #include "DataStore.h"
 #include "RunApplication.h"
+#include "SqliteFileHook.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "ini/IniFile.h"
@@ -319,6 +328,113 @@ TEST_F(BackupTab, RestoreRefusedWhileAnotherProgramHoldsTheDatabase) {
   const auto safety = os::ListDirectory(backupDir(), "pre-vracanja-*.db");
   ASSERT_EQ(safety.size(), 1u);
   EXPECT_EQ(w->BackupInfo->toolTip().toStdString(), backupDir() + safety[0].name);
+}
+
+// Sets a file's last-write time this many seconds before now.
+void WrittenAgo(const std::string& path, int seconds) {
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = time(nullptr) - seconds;
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// The note as it shows a copy: its file's time to the minute.
+std::string NoteFor(const std::string& path) {
+  const auto age = os::FileAge(path);
+  if (!age) return "no time for " + path;
+  const dt::DateParts p = dt::Decode(*age);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d", p.day, p.month, p.year, p.hour, p.minute);
+  return std::string("Poslednja uspešna kopija: ") + buf;
+}
+
+// The day's automatic copy that a later start finds is older than a copy
+// made since: after the restart the note and LastFile name the latest.
+TEST_F(BackupTab, AfterARestartTheNoteNamesTheLatestCopy) {
+  const std::string daily = options().ReadString("Backup", "LastFile", "");
+  ASSERT_EQ(os::ExtractFileName(daily).rfind("auto-", 0), 0u) << daily;
+  WrittenAgo(daily, 3600);  // the first start of the day, an hour ago
+  // A restore since then: its safety copy is the latest.
+  const std::string good = MakeBackup("dobra.db", "Vraćen");
+  dialogs.files = {QString::fromStdString(good)};
+  dialogs.answers = {ui::Result::Yes};
+  w->RestoreBackup->click();
+  const auto safety = os::ListDirectory(backupDir(), "pre-vracanja-*.db");
+  ASSERT_EQ(safety.size(), 1u);
+  const std::string latest = backupDir() + safety[0].name;
+
+  const std::string olderManual = elsewhere.file("stara rucna.db");
+  os::WriteFile(olderManual, os::ReadFile(good));
+  WrittenAgo(olderManual, 7200);
+  const std::string deleted = elsewhere.file("obrisana.db");
+  const struct {
+    const char* name;
+    std::string recorded;  // LastFile before the restart; empty: as the restore left it
+    std::string expected;
+  } cases[] = {
+      {"the safety copy of the restore", "", latest},
+      {"a manual copy older than the day's", olderManual, daily},
+      {"a recorded copy deleted since", deleted, daily},
+      {"nothing recorded", "-", daily},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.recorded == "-") {
+      options().WriteString("Backup", "LastFile", "");
+      options().WriteString("Backup", "LastTime", "0");
+    } else if (!c.recorded.empty()) {
+      options().WriteString("Backup", "LastFile", c.recorded);
+      options().WriteString("Backup", "LastTime", "0");
+    }
+    EndProgram(*program);
+    program.reset();
+    program = StartProgram({});
+    ASSERT_EQ(program->result, StartResult::Running);
+    w = program->pocetna.get();
+    EXPECT_EQ(options().ReadString("Backup", "LastFile", ""), c.expected);
+    EXPECT_EQ(w->BackupInfo->toolTip().toStdString(), c.expected);
+    EXPECT_EQ(w->BackupInfo->text().toStdString(), NoteFor(c.expected));
+    EXPECT_EQ(Count(backupDir(), "auto-*"), 1u);  // the day's copy was found, not made again
+  }
+}
+
+// The busy pointer is up while the copies of a restore run, and gone again
+// when its closing box shows, whether the restore succeeded or failed.
+TEST_F(BackupTab, TheRestoreShowsTheBusyPointerWhileItWorks) {
+  const std::string good = MakeBackup("dobra.db", "Vraćen");
+  const struct {
+    const char* name;
+    std::function<void()> before;
+    const char* closing;
+  } cases[] = {
+      {"restored", [] {}, "Baza je uspešno vraćena."},
+      {"the safety copy fails",
+       [&] {
+         os::WriteFile(elsewhere.file("zid"), "nije folder");
+         options().WriteString("Backup", "Directory", elsewhere.file("zid/kopije"));
+       },
+       "Rezervnu kopiju nije moguće kreirati."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    std::vector<bool> busyAtCopy;
+    dialogs.messages.clear();
+    dialogs.files = {QString::fromStdString(good)};
+    dialogs.answers = {ui::Result::Yes};
+    {
+      testing_support::SqliteFileHook hook(
+          "restore-priprema", [&](const std::string&) { busyAtCopy.push_back(QApplication::overrideCursor() != nullptr); });
+      w->RestoreBackup->click();
+    }
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_FALSE(dialogs.messages[0].busyPointer);  // the question
+    EXPECT_EQ(dialogs.messages[1].text, c.closing);
+    EXPECT_FALSE(dialogs.messages[1].busyPointer);
+    ASSERT_FALSE(busyAtCopy.empty());
+    EXPECT_EQ(std::count(busyAtCopy.begin(), busyAtCopy.end(), false), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
 }
 
 }  // namespace

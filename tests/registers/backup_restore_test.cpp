@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,7 +105,23 @@ struct Program {
     upit.Open();
     return upit.Fields(0).AsString();
   }
+  // Sets the first client's place through the shared query and commits.
+  void SetPlace(const std::string& place) {
+    upit1.ParamByName("m").SetText(place);
+    upit1.ExecSQL();
+    EXPECT_EQ(upit1.RowsAffected(), 1);
+    tr.CommitRetaining();
+  }
 };
+
+// The first client as another connection reads the file: name/place.
+std::string FirstClient(const std::string& path) {
+  OpenDb check(path);
+  db::Query q(check.tr);
+  q.SQL.Add("SELECT naziv || '/' || mesto FROM komitenti WHERE id = 1");
+  q.Open();
+  return q.Fields(0).AsString();
+}
 
 TEST_F(RestoreTest, RestoresTheChosenBackupKeepingASafetyCopyAndTheQueriesWorkAfterwards) {
   Program p(active);
@@ -132,15 +150,8 @@ TEST_F(RestoreTest, RestoresTheChosenBackupKeepingASafetyCopyAndTheQueriesWorkAf
 
   // The statements prepared on the old connection run on the new one.
   EXPECT_EQ(p.Payer(), "VRACENA");
-  p.upit1.ParamByName("m").SetText("Niš");
-  p.upit1.ExecSQL();
-  EXPECT_EQ(p.upit1.RowsAffected(), 1);
-  p.tr.CommitRetaining();
-  OpenDb check(active);
-  db::Query q(check.tr);
-  q.SQL.Add("SELECT naziv || '/' || mesto FROM komitenti");
-  q.Open();
-  EXPECT_EQ(q.Fields(0).AsString(), "VRACENA komitent/Niš");
+  p.SetPlace("Niš");
+  EXPECT_EQ(FirstClient(active), "VRACENA komitent/Niš");
 }
 
 TEST_F(RestoreTest, ChecksRefuseBeforeAnyCopyIsMade) {
@@ -261,6 +272,33 @@ TEST_F(RestoreTest, AnUncommittedChangeIsNeverThrownAway) {
   p.tr.CommitRetaining();
   EXPECT_EQ(p.Payer(), "STARA");
   EXPECT_EQ(CountFiles(data, "restore-priprema*"), 0u);
+}
+
+// "baza.db" as a symbolic link into a synced folder: the restore replaces
+// the file there, the link stays, and the work saved afterwards reaches it.
+TEST_F(RestoreTest, ADatabaseThatIsALinkStaysALinkAndItsFileGetsTheRestoredData) {
+  const std::string synced = dir.file("sinhronizovano/baza.db");
+  os::ForceDirectories(dir.file("sinhronizovano"));
+  ASSERT_EQ(rename(active.c_str(), synced.c_str()), 0);
+  ASSERT_EQ(symlink(synced.c_str(), active.c_str()), 0);
+  Program p(active);
+  {
+    registers::DatabaseRestore r(p.tr, {&p.upit, &p.upit1});
+    // The file itself is the active database too.
+    EXPECT_THROW(r.Check(synced), DataStore::EDataStore);
+    r.Check(chosen);
+    r.Prepare(chosen);
+    EXPECT_EQ(os::ExtractFileDir(r.PreparedCopy()), dir.file("sinhronizovano"));
+    r.MakeSafetyCopy(backups);
+    r.Replace();
+  }
+  struct stat st {};
+  ASSERT_EQ(lstat(active.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Marker(synced), "VRACENA");
+  EXPECT_EQ(CountFiles(dir.file("sinhronizovano/"), "*"), 1u);
+  p.SetPlace("Subotica");
+  EXPECT_EQ(FirstClient(synced), "VRACENA komitent/Subotica");
 }
 
 TEST_F(RestoreTest, ManualBackupCopiesTheConnectionsDatabaseAndNeverOverwrites) {

@@ -33,7 +33,9 @@
 #include "AddFirme1.h"
 #include "KorOpisa1.h"
 #include "KorPozivaNaBr1.h"
+#include "DataStore.h"
 #include "ListsFixture.h"
+#include "SqliteFileHook.h"
 #include "Opcije1.h"
 #include "WidgetDriving.h"
 #include "WmSupport.h"
@@ -712,6 +714,94 @@ TEST_F(WindowManager, InputBoxesAreWideEnoughForTheirCaption) {
   EXPECT_TRUE(script.Finished());
   EXPECT_EQ(caption, U("Grupna izmena"));
   EXPECT_GE(width, needs);
+}
+
+// The question of a restore answered with the real box: it is off the
+// screen, and the pointer busy, once the copies block the thread.
+TEST_F(WindowManager, TheAnsweredRestoreQuestionLeavesTheScreenBeforeTheCopies) {
+  TPocetna& w = startShown();
+  db.reset();  // only the program's connection, or the swap would be refused
+  w.Stranice->setCurrentIndex(3);
+  wm::WaitUntil([] { return false; }, 200);
+  const std::string backup = home.path() + "kopija.db";
+  DataStore::BackupDatabase(dataDir() + "baza.db", backup);
+
+  // The boxes are real, the file dialog scripted.
+  struct RealBoxes final : ui::DialogProvider {
+    ScriptedDialogs& script;
+    explicit RealBoxes(ScriptedDialogs& s) : script(s) { ui::SetDialogs(this); }
+    ~RealBoxes() override { ui::SetDialogs(&script); }
+    ui::Result Message(QWidget* parent, ui::MsgType type, const QString& caption, const QString& text,
+                       int buttons) override {
+      ui::SetDialogs(nullptr);
+      const ui::Result r = ui::Dialogs().Message(parent, type, caption, text, buttons);
+      ui::SetDialogs(this);
+      return r;
+    }
+    std::optional<QString> Input(QWidget* p, const QString& c, const QString& t, const QString& v) override {
+      return script.Input(p, c, t, v);
+    }
+    std::optional<QString> OpenFileName(QWidget* p, const ui::FileDialogSpec& s) override {
+      return script.OpenFileName(p, s);
+    }
+    std::optional<QString> SaveFileName(QWidget* p, const ui::FileDialogSpec& s) override {
+      return script.SaveFileName(p, s);
+    }
+    std::optional<QString> ChooseFolder(QWidget* p, const QString& t, const QString& st) override {
+      return script.ChooseFolder(p, t, st);
+    }
+  } boxes(dialogs);
+  dialogs.files = {QString::fromStdString(backup)};
+
+  QRect area;
+  QImage question, duringCopy;
+  bool busy = false;
+  std::string closing;
+  driving::ModalScript script;
+  OnModal<QMessageBox>(script, [&](QMessageBox* box) {
+    area = box->frameGeometry();
+    question = wm::Grab(area);
+    wm::SaveShot(question, "restore-question");
+    box->button(QMessageBox::Yes)->click();
+  });
+  // The closing box, once the question is gone.
+  script.Then(
+      [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        return box && box->text() == U("Baza je uspešno vraćena.");
+      },
+      [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        closing = box->text().toStdString();
+        box->done(0);
+      });
+  testing_support::SqliteFileHook hook("restore-priprema", [&](const std::string&) {
+    if (!duringCopy.isNull()) return;
+    // Nothing more runs on this thread: the screen shows what is there now.
+    duringCopy = wm::Grab(area);
+    busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+  });
+  script.Start();
+  w.RestoreBackupClick();
+  EXPECT_TRUE(script.Finished());
+  EXPECT_EQ(closing, "Baza je uspešno vraćena.");
+  wm::WaitUntil([] { return false; }, 300);
+  const QImage after = wm::Grab(area);
+  ASSERT_FALSE(duringCopy.isNull());
+  wm::SaveShot(duringCopy, "restore-during-copy");
+  // What the box covered, as the window shows it once all is done; the box
+  // itself looked different.
+  const auto differing = [](const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 1.0;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return double(n) / (a.width() * a.height());
+  };
+  EXPECT_GT(differing(question, after), 0.05);
+  EXPECT_LT(differing(duringCopy, after), 0.01) << "question still shown: " << differing(duringCopy, question);
+  EXPECT_TRUE(busy);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
