@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -79,12 +80,13 @@ struct Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
 };
 
-// A write lock on a byte range, held through the descriptor's own open file
-// description: closing it leaves the locks of this process's SQLite
-// connections on the same file alone. False when another holds a lock there.
-bool WriteLockRange(int fd, off_t start, off_t length) {
+// A lock on a byte range (F_WRLCK or F_RDLCK), held through the descriptor's
+// own open file description: closing it leaves the locks of this process's
+// SQLite connections on the same file alone. A read lock needs the file open
+// only for reading. False when another holds a conflicting lock there.
+bool LockRange(int fd, short type, off_t start, off_t length) {
   struct flock fl {};
-  fl.l_type = F_WRLCK;
+  fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = start;
   fl.l_len = length;
@@ -106,7 +108,7 @@ class DatabaseLock {
  public:
   explicit DatabaseLock(const std::string& path) : file_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {
     if (file_.fd < 0) return;  // no file to guard; the move itself decides
-    if (!WriteLockRange(file_.fd, kSqliteLockStart, kSqliteLockLength)) throw EDataStore(kInUseMessage);
+    if (!LockRange(file_.fd, F_WRLCK, kSqliteLockStart, kSqliteLockLength)) throw EDataStore(kInUseMessage);
   }
 
  private:
@@ -135,23 +137,77 @@ void DeleteWithSideFiles(const std::string& path) {
 }
 
 constexpr char kUnfinishedSuffix[] = ".part";
+// "." before the name, then "." + eight hexadecimal digits + ".part" after it.
+constexpr size_t kUnfinishedFrame = 1 + 1 + 8 + sizeof(kUnfinishedSuffix) - 1;
+// The longest name SQLite gives a file beside a database ("-journal").
+constexpr size_t kLongestSideSuffix = 8;
 
-// A copy being written: a hidden name beside its destination ("." + the
-// destination's name + "." + eight hexadecimal digits + ".part"), which no
-// backup mask and no file dialog lists, created exclusively and locked while
-// this process writes it. The destination's name appears only with Commit.
+constexpr char kTooLongMessage[] =
+    "Naziv rezervne kopije je predugačak za sistem datoteka. Izaberite kraći naziv.";
+
+// The longest name a folder's file system takes, in bytes.
+size_t NameMax(const std::string& folder) {
+  const long max = pathconf(folder.c_str(), _PC_NAME_MAX);
+  return max > 0 ? static_cast<size_t>(max) : 255;
+}
+
+// The name part of an unfinished copy of `name` in `folder` (which ends with
+// the delimiter). It carries as much of the name as leaves room for SQLite's
+// journal beside it, both in the file system's name limit and in the path
+// limit of SQLite itself, cut between two characters, so that any name the
+// file system takes can be a copy's destination.
+std::string UnfinishedName(const std::string& folder, const std::string& name) {
+  const long nameRoom = static_cast<long>(NameMax(folder)) - long(kUnfinishedFrame + kLongestSideSuffix);
+  const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  const long pathMax = vfs ? vfs->mxPathname : 512;
+  // SQLite counts the path with its terminating zero.
+  const long pathRoom = pathMax - 1 - long(folder.size() + kUnfinishedFrame + kLongestSideSuffix);
+  size_t cut = static_cast<size_t>(std::max(1L, std::min(nameRoom, pathRoom)));
+  if (cut < name.size()) {
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // inside a character
+  } else {
+    cut = name.size();
+  }
+  const std::string base = cut > 0 ? name.substr(0, cut) : std::string("-");
+  return "." + base + "." + os::NewGuidFirstGroup() + kUnfinishedSuffix;
+}
+
+// The same file under both: the name was not removed or replaced meanwhile.
+bool NameStillLeadsTo(const std::string& path, int fd) {
+  struct stat byName {}, held {};
+  return stat(path.c_str(), &byName) == 0 && fstat(fd, &held) == 0 && byName.st_dev == held.st_dev &&
+         byName.st_ino == held.st_ino;
+}
+
+// A copy being written: a hidden name beside its destination (see
+// UnfinishedName), which no backup mask and no file dialog lists, created
+// exclusively and locked while this process writes it. The destination's
+// name appears only with Commit.
 class UnfinishedCopy {
  public:
-  explicit UnfinishedCopy(const std::string& destination)
-      : destination_(destination),
-        path_(os::IncludeTrailingDelimiter(os::ExtractFileDir(destination)) + "." +
-              os::ExtractFileName(destination) + "." + os::NewGuidFirstGroup() + kUnfinishedSuffix),
-        file_(open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666)) {
-    if (file_.fd < 0 || !WriteLockRange(file_.fd, kCopyInProgressByte, 1))
-      throw EDataStore("Rezervnu kopiju nije moguće kreirati.");
+  explicit UnfinishedCopy(const std::string& destination) : destination_(destination) {
+    const std::string folder = os::IncludeTrailingDelimiter(os::ExtractFileDir(destination));
+    // Another start's cleaning may take a new file before this one locks it
+    // (it removes what it can lock itself); then a new name is tried.
+    for (int attempt = 0; attempt < 5 && file_.fd < 0; ++attempt) {
+      path_ = folder + UnfinishedName(folder, os::ExtractFileName(destination));
+      const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        throw EDataStore(errno == ENAMETOOLONG ? kTooLongMessage : "Rezervnu kopiju nije moguće kreirati.");
+      }
+      Descriptor created(fd);
+      if (!LockRange(fd, F_WRLCK, kCopyInProgressByte, 1)) {
+        os::DeleteFile(path_);
+        continue;
+      }
+      if (!NameStillLeadsTo(path_, fd)) continue;
+      std::swap(file_.fd, created.fd);
+    }
+    if (file_.fd < 0) throw EDataStore("Rezervnu kopiju nije moguće kreirati.");
   }
   ~UnfinishedCopy() {
-    if (!committed_) DeleteWithSideFiles(path_);
+    if (!committed_ && file_.fd >= 0) DeleteWithSideFiles(path_);
   }
   UnfinishedCopy(const UnfinishedCopy&) = delete;
   UnfinishedCopy& operator=(const UnfinishedCopy&) = delete;
@@ -161,6 +217,7 @@ class UnfinishedCopy {
   void Commit() {
     const int rc = os::MoveFileNoReplace(path_, destination_);
     if (rc == EEXIST) throw EDataStore(kNotNewMessage);
+    if (rc == ENAMETOOLONG) throw EDataStore(kTooLongMessage);
     if (rc != 0) throw EDataStore("Rezervnu kopiju nije moguće kreirati.");
     committed_ = true;
   }
@@ -284,6 +341,8 @@ void BackupDatabase(const std::string& source, const std::string& destination) {
     throw EDataStore(kNotNewMessage);
   ValidateDatabaseFile(src);
   os::ForceDirectories(os::ExtractFileDir(dst));
+  // Said before the copy is made, not as a failure after it.
+  if (os::ExtractFileName(dst).size() > NameMax(os::ExtractFileDir(dst))) throw EDataStore(kTooLongMessage);
   // Written under a hidden name and named only when whole and checked: a copy
   // cut short (a kill, a full disk) never looks like a backup.
   UnfinishedCopy copy(dst);
@@ -382,11 +441,31 @@ void RemoveUnfinishedCopies(const std::string& folder) {
     const std::string copy = UnfinishedCopyOf(e.name);
     struct stat st {};
     if (copy.empty() || lstat((dir + e.name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    // A copy that another process is writing right now stays.
-    const Descriptor held(open((dir + copy).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (held.fd >= 0 && !WriteLockRange(held.fd, kCopyInProgressByte, 1)) continue;
+    // A copy is abandoned only when this process can take its lock itself.
+    // Reading is enough to try, whoever owns the file; a copy it cannot open
+    // at all (another user's, private) may still be written, and stays.
+    const Descriptor held(open((dir + copy).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (held.fd < 0) {
+      // A side file whose copy is gone was left by a copy cut short.
+      if (errno == ENOENT && copy != e.name) os::DeleteFile(dir + e.name);
+      continue;
+    }
+    // Held until the removal: a copy starting under this name meanwhile
+    // cannot lock it and takes another name.
+    if (!LockRange(held.fd, F_RDLCK, kCopyInProgressByte, 1)) continue;
     os::DeleteFile(dir + e.name);
   }
+}
+
+std::string DatabaseFileFolder(const std::string& databasePath) {
+  return os::ExtractFileDir(os::CanonicalFileName(databasePath));
+}
+
+void RemoveUnfinishedCopiesBesideDatabase(const std::string& databasePath) {
+  const std::string own = os::ExtractFileDir(os::ExpandFileName(databasePath));
+  RemoveUnfinishedCopies(own);
+  // A restore of a linked database prepares its copy beside the link's target.
+  if (const std::string target = DatabaseFileFolder(databasePath); target != own) RemoveUnfinishedCopies(target);
 }
 
 void ReplaceDatabaseFile(const std::string& preparedCopy, const std::string& activeDatabase) {

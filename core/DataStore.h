@@ -34,8 +34,16 @@ bool IsAutoBackupFileName(const std::string& fileName);
 void PruneAutoBackups(const std::string& folder, int days);
 // Removes what copies cut short left in a folder (their hidden unfinished
 // files and SQLite's files beside them); never another name, never a copy
-// that a running process is still writing.
+// that a running process of any user may still be writing: only what this
+// process can open and lock itself.
 void RemoveUnfinishedCopies(const std::string& folder);
+// The folder where a database's file itself lies: for a symbolic link, the
+// folder of the file it leads to.
+std::string DatabaseFileFolder(const std::string& databasePath);
+// The start's cleaning beside the database: its own folder and, for a
+// database that is a symbolic link, the folder of the file it leads to,
+// where a restore prepares its copy.
+void RemoveUnfinishedCopiesBesideDatabase(const std::string& databasePath);
 void ReplaceDatabaseFile(const std::string& preparedCopy, const std::string& activeDatabase);
 
 // Tuning of the busy retries of BackupDatabase (tests shorten nothing; the

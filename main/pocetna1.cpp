@@ -338,8 +338,8 @@ QWidget* TPocetna::BuildInfoTab() {
 bool TPocetna::FormCreate() {
   os::ForceDirectories(DataStore::GetDataDir());
   // A restore's copy or the database's own copy from the template cut short last time.
-  DataStore::RemoveUnfinishedCopies(DataStore::GetDataDir());
   const std::string dbPath = DataStore::GetDatabasePath();
+  DataStore::RemoveUnfinishedCopiesBesideDatabase(dbPath);
   const std::string templatePath = os::ProgramDir() + "baza-template.db";
   std::string failure;  // why the database could not be made from the template
   if (!os::FileExists(dbPath) && os::FileExists(templatePath)) {

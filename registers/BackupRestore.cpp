@@ -34,7 +34,7 @@ void DatabaseRestore::Prepare(const std::string& chosen) {
   // Beside the file itself when the database is a symbolic link: the swap
   // renames within that folder and keeps the link.
   const std::string name =
-      DataStore::MakeBackupFileName(os::ExtractFileDir(os::CanonicalFileName(active_)), "restore-priprema");
+      DataStore::MakeBackupFileName(DataStore::DatabaseFileFolder(active_), "restore-priprema");
   DataStore::BackupDatabase(chosen, name);
   prepared_ = name;
 }

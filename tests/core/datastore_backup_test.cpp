@@ -1,4 +1,6 @@
 // The database file check, the online backup and backup names, on real files.
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -6,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <regex>
 #include <thread>
 
@@ -24,6 +27,7 @@ constexpr char kNotSqlite[] = "Datoteka nije ispravna SQLite baza.";
 constexpr char kCheckFailed[] = "Provera ispravnosti baze nije prošla.";
 constexpr char kStructure[] = "Baza nema očekivanu strukturu DUVADIZ UDU.";
 constexpr char kBusy[] = "Baza je zauzeta ili kopija nije uspela. Pokušajte ponovo.";
+constexpr char kTooLong[] = "Naziv rezervne kopije je predugačak za sistem datoteka. Izaberite kraći naziv.";
 
 struct DataStoreBackup : DataStoreTest {
   std::string source = dir.file("data/baza.db");
@@ -385,6 +389,12 @@ struct DataStoreCopyName : DataStoreTest {
     q.Open();
     return q.Fields(0).AsString();
   }
+  // The backup folder as an office shares it among its users (mode 0777).
+  void ShareTheBackupFolder() {
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    os::ForceDirectories(backups);
+    ASSERT_EQ(chmod(backups.c_str(), 0777), 0);
+  }
 };
 
 TEST_F(DataStoreCopyName, ACopyGetsItsNameOnlyWhenWholeAndChecked) {
@@ -473,61 +483,276 @@ TEST_F(DataStoreCopyName, OnlyOurOwnLeftoversAreRemoved) {
   DataStore::RemoveUnfinishedCopies(dir.file("nema-foldera"));  // nothing to do, no error
 }
 
+// Another process's copy into `dest`, stopped at its first write until
+// Finish lets it go on (also on every way out of a test).
+class CopyHeldAtItsFirstWrite {
+ public:
+  CopyHeldAtItsFirstWrite(const std::string& source, const std::string& dest) {
+    int atWrite[2], goOn[2];
+    if (pipe(atWrite) != 0 || pipe(goOn) != 0) return;
+    const std::string folder = os::ExtractFileDir(dest);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(atWrite[0]);
+      close(goOn[1]);
+      bool first = true;
+      SqliteFileHook hook(folder, nullptr, [&](const std::string&, sqlite3_int64, int) {
+        if (first) {
+          first = false;
+          char c = 'w';
+          // Goes on when the test closes its end of the pipe.
+          if (write(atWrite[1], &c, 1) != 1 || read(goOn[0], &c, 1) < 0) _exit(3);
+        }
+        return SQLITE_OK;
+      });
+      try {
+        DataStore::BackupDatabase(source, dest);
+      } catch (...) {
+        _exit(1);
+      }
+      _exit(0);
+    }
+    close(atWrite[1]);
+    close(goOn[0]);
+    go_ = goOn[1];
+    char c = 0;
+    held_ = pid_ > 0 && read(atWrite[0], &c, 1) == 1;
+    close(atWrite[0]);
+  }
+  ~CopyHeldAtItsFirstWrite() { Finish(); }
+  CopyHeldAtItsFirstWrite(const CopyHeldAtItsFirstWrite&) = delete;
+  CopyHeldAtItsFirstWrite& operator=(const CopyHeldAtItsFirstWrite&) = delete;
+
+  bool Held() const { return held_; }
+  // True when the copy then ended well.
+  bool Finish() {
+    if (go_ >= 0) close(go_);
+    go_ = -1;
+    if (status_ == -1 && pid_ > 0) waitpid(pid_, &status_, 0);
+    return WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int go_ = -1;
+  int status_ = -1;
+  bool held_ = false;
+};
+
+// Runs the cleaning of a folder as the user "nobody" in a child process, as
+// another user's start does; false when it could not switch.
+bool CleanAsAnotherUser(const std::string& folder) {
+  const passwd* pw = getpwnam("nobody");
+  if (!pw) return false;
+  const uid_t uid = pw->pw_uid;
+  const gid_t gid = pw->pw_gid;
+  return testing_support::RunInChild([&] {
+           if (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0)
+             _exit(2);
+           DataStore::RemoveUnfinishedCopies(folder);
+         }) == 0;
+}
+
 // Another process in the middle of a copy into the same folder (a second
 // user's start, a shared folder): its unfinished file is not a leftover.
 TEST_F(DataStoreCopyName, ACopyStillBeingWrittenIsNotTakenForALeftover) {
-  int atWrite[2], goOn[2];
-  ASSERT_EQ(pipe(atWrite), 0);
-  ASSERT_EQ(pipe(goOn), 0);
   const std::string dest = backups + "rucna.db";
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(atWrite[0]);
-    close(goOn[1]);
-    bool first = true;
-    SqliteFileHook hook(backups, nullptr, [&](const std::string&, sqlite3_int64, int) {
-      if (first) {
-        first = false;
-        char c = 'w';
-        // Goes on when the test closes its end of the pipe.
-        if (write(atWrite[1], &c, 1) != 1 || read(goOn[0], &c, 1) < 0) _exit(3);
-      }
-      return SQLITE_OK;
-    });
-    try {
-      DataStore::BackupDatabase(source, dest);
-    } catch (...) {
-      _exit(1);
-    }
-    _exit(0);
-  }
-  close(atWrite[1]);
-  close(goOn[0]);
-  // Lets the copy go on, on every way out of the test.
-  struct Child {
-    pid_t pid;
-    int go;
-    int status = -1;
-    int Finish() {
-      if (go >= 0) close(go);
-      go = -1;
-      if (status == -1) waitpid(pid, &status, 0);
-      return status;
-    }
-    ~Child() { Finish(); }
-  } child{pid, goOn[1]};
-  char c = 0;
-  ASSERT_EQ(read(atWrite[0], &c, 1), 1);
-  close(atWrite[0]);
+  CopyHeldAtItsFirstWrite copy(source, dest);
+  ASSERT_TRUE(copy.Held());
   const auto during = Names(backups, ".*");
   ASSERT_FALSE(during.empty());
   DataStore::RemoveUnfinishedCopies(backups);
   EXPECT_EQ(Names(backups, ".*"), during);
-  const int status = child.Finish();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(copy.Finish());
   EXPECT_EQ(Names(backups, "*"), std::vector<std::string>{"rucna.db"});
   EXPECT_EQ(Count(dest), "4002");
+}
+
+// A folder shared by the office's users: another user's cleaning leaves a
+// copy in progress alone whatever its mode, also one it cannot open for
+// writing or cannot open at all. Run as root, the cleaning is done as
+// "nobody"; otherwise by this user, on a file whose mode shuts it out.
+TEST_F(DataStoreCopyName, ACopyInProgressStaysWhoeverCleansAndWhateverItsMode) {
+  const bool root = geteuid() == 0;
+  ShareTheBackupFolder();
+  // A mode that shuts out the owner too only where the owner is root.
+  std::vector<mode_t> modes = {0644, 0444, 0600};
+  if (root) modes.push_back(0000);
+  for (const mode_t mode : modes) {
+    SCOPED_TRACE(mode);
+    const std::string dest = backups + "rucna-" + std::to_string(mode) + ".db";
+    CopyHeldAtItsFirstWrite copy(source, dest);
+    ASSERT_TRUE(copy.Held());
+    const auto during = Names(backups, ".*");
+    ASSERT_FALSE(during.empty());
+    for (const auto& n : during) {
+      if (n.size() > 5 && n.compare(n.size() - 5, 5, ".part") == 0) {
+        ASSERT_EQ(chmod((backups + n).c_str(), mode), 0);
+      }
+    }
+    if (root) {
+      ASSERT_TRUE(CleanAsAnotherUser(backups));
+    } else {
+      DataStore::RemoveUnfinishedCopies(backups);
+    }
+    EXPECT_EQ(Names(backups, ".*"), during);
+    EXPECT_TRUE(copy.Finish());
+    EXPECT_TRUE(os::FileExists(dest));
+    EXPECT_EQ(Count(dest), "4002");
+    EXPECT_EQ(Names(backups, ".*"), std::vector<std::string>{});
+  }
+}
+
+// Copies that no process writes any more, left by the first user in a
+// shared folder: another user's start removes what it can open and lock;
+// a private one it cannot open may be in progress for all it knows, and stays.
+TEST_F(DataStoreCopyName, AnotherUsersLeftoversGoOnlyWhenTheCleaningCanLockThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to clean as another user";
+  ShareTheBackupFolder();
+  const struct {
+    const char* name;
+    mode_t mode;
+    bool removed;
+  } files[] = {
+      {".auto-20261215-080907-0A1B2C3D.db.0A1B2C3D.part", 0644, true},
+      {".auto-20261215-080907-0A1B2C3D.db.0A1B2C3D.part-journal", 0644, true},
+      {".rucna.db.11111111.part", 0444, true},
+      {".privatna.db.22222222.part", 0600, false},
+      {".privatna.db.22222222.part-journal", 0600, false},  // its copy cannot be opened
+      {".bez-kopije.db.33333333.part-journal", 0600, true},  // its copy is gone
+      {"moja.db", 0666, false},
+  };
+  for (const auto& f : files) {
+    os::WriteFile(backups + f.name, "sadržaj");
+    ASSERT_EQ(chmod((backups + f.name).c_str(), f.mode), 0);
+  }
+  ASSERT_TRUE(CleanAsAnotherUser(backups));
+  for (const auto& f : files) EXPECT_EQ(os::FileExists(backups + f.name), !f.removed) << f.name;
+  // The owner's own next start takes the rest.
+  DataStore::RemoveUnfinishedCopies(backups);
+  EXPECT_EQ(Names(backups, ".*"), std::vector<std::string>{});
+  EXPECT_EQ(Names(backups, "*"), std::vector<std::string>{"moja.db"});
+}
+
+// A database file reached through a symbolic link: the start's cleaning takes
+// the leftovers of a restore beside the link's target too, by the same rule.
+TEST_F(DataStoreCopyName, TheCleaningBesideALinkedDatabaseTakesItsTargetsFolderToo) {
+  const std::string data = dir.file("podaci/"), target = dir.file("sinhronizovano/");
+  os::ForceDirectories(data);
+  os::ForceDirectories(target);
+  MakeDatabase(target + "baza.db");
+  ASSERT_EQ(symlink((target + "baza.db").c_str(), (data + "baza.db").c_str()), 0);
+  const char* ours[] = {".restore-priprema-20261215-080907-0A1B2C3D.db.0A1B2C3D.part",
+                        ".restore-priprema-20261215-080907-0A1B2C3D.db.0A1B2C3D.part-journal"};
+  for (const std::string& folder : {data, target})
+    for (const char* n : ours) os::WriteFile(folder + n, "sadržaj");
+  for (const char* n : {".skriveno", "beleske.txt", ".x.db.0a1b2c3d.part"}) os::WriteFile(target + n, "ostaje");
+  CopyHeldAtItsFirstWrite copy(source, target + "rucna.db");
+  ASSERT_TRUE(copy.Held());
+  std::vector<std::string> left;  // all but ours: the copy being written among them
+  for (const auto& n : Names(target, ".*"))
+    if (std::find(std::begin(ours), std::end(ours), n) == std::end(ours)) left.push_back(n);
+  ASSERT_GE(left.size(), 3u);
+
+  DataStore::RemoveUnfinishedCopiesBesideDatabase(data + "baza.db");
+  EXPECT_EQ(Names(data, ".*"), std::vector<std::string>{});
+  EXPECT_EQ(Names(target, ".*"), left);
+  EXPECT_EQ(Names(target, "*"), (std::vector<std::string>{"baza.db", "beleske.txt"}));
+  EXPECT_TRUE(copy.Finish());
+  DataStore::ValidateDatabaseFile(data + "baza.db");
+  EXPECT_EQ(DataStore::DatabaseFileFolder(data + "baza.db"), os::ExtractFileDir(target));
+}
+
+// True when the bytes are whole UTF-8 characters (no sequence cut short).
+bool WholeUtf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+// A name of exactly `bytes` bytes ending in ".db", made of `character`,
+// with as many "x" in front as make up the length.
+std::string NameOfLength(size_t bytes, const std::string& character) {
+  const size_t body = bytes - 3;
+  std::string name(body % character.size(), 'x');
+  while (name.size() < body) name += character;
+  return name + ".db";
+}
+
+const char* const kCharacters[] = {"a", "š", "€", "😀"};  // one to four bytes
+
+// Every length the file system takes, up to its limit of 255 bytes, in
+// letters of one to four bytes: a real backup under that name, read back;
+// the copy is written under a hidden name of whole characters that leaves
+// room for SQLite's journal.
+TEST_F(DataStoreCopyName, EveryNameTheFileSystemTakesCanBeABackup) {
+  os::ForceDirectories(backups);
+  const long nameMax = pathconf(backups.c_str(), _PC_NAME_MAX);
+  ASSERT_EQ(nameMax, 255) << "the table is made for a limit of 255 bytes";
+  for (const size_t length : {5, 100, 200, 232, 233, 234, 240, 247, 248, 250, 254, 255}) {
+    for (const char* character : kCharacters) {
+      const std::string name = NameOfLength(length, character);
+      SCOPED_TRACE(std::to_string(length) + " " + character);
+      ASSERT_EQ(name.size(), length);
+      std::vector<std::string> hidden;
+      {
+        SqliteFileHook hook(backups, [&](const std::string&) {
+          if (hidden.empty()) hidden = Names(backups, ".*");
+        });
+        DataStore::BackupDatabase(source, backups + name);
+      }
+      ASSERT_FALSE(hidden.empty());
+      for (const auto& h : hidden) {
+        EXPECT_TRUE(WholeUtf8(h)) << h;
+        EXPECT_LE(h.size() + std::strlen("-journal"), size_t(nameMax)) << h;
+      }
+      EXPECT_EQ(Names(backups, "*"), std::vector<std::string>{name});
+      EXPECT_EQ(Names(backups, ".*"), std::vector<std::string>{});
+      EXPECT_EQ(Count(backups + name), "4002");
+      os::DeleteFile(backups + name);
+    }
+  }
+}
+
+// A deep folder leaves less of SQLite's path limit for the hidden name; a
+// name that fits there as the backup itself still makes the backup.
+TEST_F(DataStoreCopyName, ALongNameInADeepFolderCanBeABackup) {
+  const std::string deep = backups + std::string(100, 'd') + "/" + std::string(100, 'e') + "/" +
+                           std::string(60, 'f') + "/";
+  // 495 bytes: with "-journal" within the limit of 512, with a hidden frame
+  // of the full name beyond it.
+  ASSERT_LT(deep.size(), 300u);
+  const std::string dest = deep + NameOfLength(495 - deep.size(), "š");
+  ASSERT_EQ(dest.size(), 495u);
+  DataStore::BackupDatabase(source, dest);
+  EXPECT_EQ(Count(dest), "4002");
+  EXPECT_EQ(Names(deep, ".*"), std::vector<std::string>{});
+}
+
+// A name the file system refuses is said to be too long, not busy, and the
+// folder is left as it was.
+TEST_F(DataStoreCopyName, ANameTheFileSystemRefusesIsSaidToBeTooLong) {
+  os::ForceDirectories(backups);
+  for (const size_t length : {256, 257, 300, 1000}) {
+    for (const char* character : kCharacters) {
+      SCOPED_TRACE(std::to_string(length) + " " + character);
+      const std::string name = NameOfLength(length, character);
+      try {
+        DataStore::BackupDatabase(source, backups + name);
+        ADD_FAILURE() << "made";
+      } catch (const DataStore::EDataStore& e) {
+        EXPECT_STREQ(e.what(), kTooLong);
+      }
+      EXPECT_EQ(Names(backups, "*"), std::vector<std::string>{});
+      EXPECT_EQ(Names(backups, ".*"), std::vector<std::string>{});
+    }
+  }
 }
 
 // The header's file-format bytes: 1 and 1 for a rollback journal, 2 and 2 for WAL.
