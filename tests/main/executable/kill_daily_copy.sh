@@ -18,22 +18,13 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
+. "$(dirname "$0")/copy_support.sh"
 fail() {
   echo "FAIL: $*"
   echo "backups:"
   ls -la "$BACKUPS" 2>/dev/null
   exit 1
 }
-# wait_for <seconds> <command...>: true once the command succeeds.
-wait_for() {
-  local until=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -ge $until ] && return 1
-    sleep 0.005
-  done
-}
-
 export LOCALAPPDATA=$T/home XDG_RUNTIME_DIR=$T/run HOME=$T/home QT_QPA_PLATFORM=offscreen
 DATA="$LOCALAPPDATA/Bravon/DUVADIZ UDU/data"
 BACKUPS="$DATA/backups"
@@ -49,17 +40,9 @@ SELECT 1, 'Platilac ' || i, printf('%.1000c', 'o'), i, 1 FROM n;
 SQL
 ROWS=$(sqlite3 "$DATA/baza.db" "select count(*) from nalozi")
 
-# A copy in the backup folder, whatever its name, once it holds 20 MB.
-copy_under_way() {
-  local f
-  for f in "$BACKUPS"/* "$BACKUPS"/.*; do
-    [ -f "$f" ] && [ "$(stat -c %s "$f" 2>/dev/null || echo 0)" -gt 20000000 ] && return 0
-  done
-  return 1
-}
 "$PROGRAM" >"$T/first.log" 2>&1 &
 PID=$!
-wait_for 20 copy_under_way || fail "no copy under way: $(cat "$T/first.log")"
+wait_for 20 copy_under_way "$BACKUPS" || fail "no copy under way: $(cat "$T/first.log")"
 kill -9 "$PID"
 wait "$PID" 2>/dev/null
 PID=
