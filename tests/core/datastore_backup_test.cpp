@@ -693,6 +693,11 @@ const char* const kCharacters[] = {"a", "š", "€", "😀"};  // one to four by
 // room for SQLite's journal.
 TEST_F(DataStoreCopyName, EveryNameTheFileSystemTakesCanBeABackup) {
   os::ForceDirectories(backups);
+  // A small database: the names are what is tried here, many times.
+  const std::string small = dir.file("data/mala.db");
+  MakeDatabase(small);
+  const std::string orders = Count(small);
+  ASSERT_NE(orders, "0");
   const long nameMax = pathconf(backups.c_str(), _PC_NAME_MAX);
   ASSERT_EQ(nameMax, 255) << "the table is made for a limit of 255 bytes";
   for (const size_t length : {5, 100, 200, 232, 233, 234, 240, 247, 248, 250, 254, 255}) {
@@ -705,7 +710,7 @@ TEST_F(DataStoreCopyName, EveryNameTheFileSystemTakesCanBeABackup) {
         SqliteFileHook hook(backups, [&](const std::string&) {
           if (hidden.empty()) hidden = Names(backups, ".*");
         });
-        DataStore::BackupDatabase(source, backups + name);
+        DataStore::BackupDatabase(small, backups + name);
       }
       ASSERT_FALSE(hidden.empty());
       for (const auto& h : hidden) {
@@ -714,7 +719,7 @@ TEST_F(DataStoreCopyName, EveryNameTheFileSystemTakesCanBeABackup) {
       }
       EXPECT_EQ(Names(backups, "*"), std::vector<std::string>{name});
       EXPECT_EQ(Names(backups, ".*"), std::vector<std::string>{});
-      EXPECT_EQ(Count(backups + name), "4002");
+      EXPECT_EQ(Count(backups + name), orders);
       os::DeleteFile(backups + name);
     }
   }
