@@ -647,7 +647,7 @@ TEST_F(WindowManager, FileListsShowSizesAndTypesWholeInLatinScript) {
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[U("Arhiva")].mid(0, 2), (QStringList{QString(), U("Folder")}));
   EXPECT_EQ(rows[U("kopija.db")][1], U("SKuLajt3 baza podataka"));  // the system's Serbian name in Latin
-  EXPECT_EQ(rows[U("prazan.db")].mid(0, 2), (QStringList{U("0 bajtovi"), U("prazan dokument")}));
+  EXPECT_EQ(rows[U("prazan.db")].mid(0, 2), (QStringList{U("0 bajtova"), U("prazan dokument")}));
   EXPECT_EQ(rows[U("veliki.db")][0], U("48,83 KiB"));
   EXPECT_EQ(rows[U("podaci.toml")][1], U("TOML fajl"));
   QStringList all;
