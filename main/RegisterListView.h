@@ -3,8 +3,9 @@
 // heights, the selection still shown without the focus. The tab hooks its
 // handlers onto the keys and mouse buttons.
 //
-// Columns whose model names their widest texts are widened after every load
-// and change so that each cell shows whole (the user may narrow them again).
+// Columns whose model names their widest texts are fitted to them after
+// every load and change so that each cell shows whole (the user may narrow
+// them again); the columns that yield give up that width (FitColumnWidths).
 // When rows leave, the focus goes to the nearest remaining row above and the
 // first remaining row that was at the top stays at the top.
 #include <QTableView>
@@ -46,6 +47,9 @@ class TRegisterListView : public QTableView {
   void KeepPlaceAfterRemoval(const std::vector<int>& newRowOf);
 
   RowTableModel* rows_;
+  std::vector<int> ownWidths_;
+  std::vector<bool> sizedByHand_;
+  bool fitting_ = false;
   // Taken when a layout change begins: the focused row and column, the row
   // at the top and whether the focused row was on the screen.
   int currentRowBefore_ = -1, currentColumnBefore_ = 0, topRowBefore_ = -1;

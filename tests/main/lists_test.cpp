@@ -580,6 +580,21 @@ TEST_F(Lists, EveryRowSelectedWithTheMouseLeavesTogether) {
   EXPECT_EQ(v->model()->rowCount(), 1);
 }
 
+// Each cell of the column as the style draws it: elided when the column is
+// short of it.
+bool ColumnShowsWhole(const QTableView* v, int column) {
+  const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
+  const int room = v->columnWidth(column) - 2 * margin;
+  for (int r = 0; r < v->model()->rowCount(); ++r) {
+    const QString text = v->model()->index(r, column).data().toString();
+    if (v->fontMetrics().elidedText(text, Qt::ElideRight, room) != text) {
+      ADD_FAILURE() << text.toStdString() << " cut at " << v->columnWidth(column);
+      return false;
+    }
+  }
+  return true;
+}
+
 // IZNOS shows every listed amount whole, the largest an order may have
 // included, after every load and change; the user may narrow it by hand.
 TEST_F(Lists, AmountsShowWholeInTheirColumn) {
@@ -589,16 +604,8 @@ TEST_F(Lists, AmountsShowWholeInTheirColumn) {
   QApplication::processEvents();
   QTableView* v = orders();
   const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
-  // Each amount shows as the style draws it: elided when the column is short of it.
   const auto allWhole = [&] {
-    const int room = v->columnWidth(kColIznos) - 2 * margin;
-    for (int r = 0; r < v->model()->rowCount(); ++r) {
-      const QString text = v->model()->index(r, kColIznos).data().toString();
-      if (v->fontMetrics().elidedText(text, Qt::ElideRight, room) != text) {
-        ADD_FAILURE() << text.toStdString() << " cut at " << v->columnWidth(kColIznos);
-        return false;
-      }
-    }
+    if (!ColumnShowsWhole(v, kColIznos)) return false;
     // What Qt itself takes for the visible cells (public on the base view).
     return v->columnWidth(kColIznos) >= static_cast<QAbstractItemView*>(v)->sizeHintForColumn(kColIznos);
   };
@@ -636,6 +643,67 @@ TEST_F(Lists, AmountsShowWholeInTheirColumn) {
   v->horizontalHeader()->resizeSection(kColIznos, 300);
   w.SpeedButton4Click();
   EXPECT_EQ(v->columnWidth(kColIznos), 300);
+}
+
+// The sum of the columns' widths, where the last one ends.
+int ColumnsEnd(const QTableView* v) {
+  int end = 0;
+  for (int c = 0; c < v->model()->columnCount(); ++c) end += v->columnWidth(c);
+  return end;
+}
+
+// IZNOS fitted to a wide amount takes its width from PLATILAC and PRIMALAC,
+// so the list that fitted the view with IZNOS at 80 px still fits it.
+TEST_F(Lists, WideAmountsLeaveTheColumnsInTheView) {
+  addOrder({.iznos = 100});
+  TPocetna& w = start();
+  w.resize(840, 600);
+  QApplication::processEvents();
+  QTableView* v = orders();
+  const int atOwnWidths = ColumnsEnd(v);
+  ASSERT_EQ(v->columnWidth(kColIznos), 80);
+  ASSERT_LE(atOwnWidths, v->viewport()->width());
+  const auto widths = [&] {
+    return std::vector<int>{v->columnWidth(kColPlatilac), v->columnWidth(kColPrimalac), v->columnWidth(kColIznos)};
+  };
+  const auto fitsTheView = [&] {
+    QApplication::processEvents();
+    return ColumnsEnd(v) == atOwnWidths && v->horizontalScrollBar()->maximum() == 0 &&
+           ColumnShowsWhole(v, kColIznos) && ColumnShowsWhole(v, kColVal);
+  };
+
+  const int64_t big = addOrder({.iznos = 25000000});
+  commit();
+  w.SpeedButton4Click();
+  const int wide = v->columnWidth(kColIznos);
+  ASSERT_GT(wide, 80);
+  EXPECT_TRUE(fitsTheView());
+  const int lent = wide - 80;
+  EXPECT_EQ(widths(), (std::vector<int>{225 - (lent + 1) / 2, 225 - lent / 2, wide}));
+
+  // The widest amount there is: still in the view, and the party columns
+  // keep far more than their floor.
+  const int64_t widest = addOrder({.iznos = 999999999999.99});
+  commit();
+  w.SpeedButton4Click();
+  EXPECT_TRUE(fitsTheView());
+  EXPECT_GT(v->columnWidth(kColIznos), wide);
+  EXPECT_GE(v->columnWidth(kColPlatilac), 180);
+  EXPECT_GE(v->columnWidth(kColPrimalac), 180);
+
+  // Small amounts again: every column has its own width back.
+  exec("delete from nalozi where id in (" + std::to_string(big) + "," + std::to_string(widest) + ")");
+  commit();
+  w.SpeedButton4Click();
+  EXPECT_EQ(widths(), (std::vector<int>{225, 225, 80}));
+
+  // PLATILAC sized by hand keeps its size; PRIMALAC gives up the whole.
+  v->horizontalHeader()->resizeSection(kColPlatilac, 150);
+  addOrder({.iznos = 25000000});
+  commit();
+  w.SpeedButton4Click();
+  EXPECT_EQ(widths(), (std::vector<int>{150, 225 - lent, wide}));
+  EXPECT_TRUE(ColumnShowsWhole(v, kColVal));
 }
 
 TEST_F(Lists, KindsThatFailToLoadLeaveTheFilterWorking) {
