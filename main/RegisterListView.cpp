@@ -135,6 +135,30 @@ void TRegisterListView::KeepPlaceAfterRemoval(const std::vector<int>& newRowOf) 
   if (currentShownBefore_ && currentIndex().isValid()) scrollTo(currentIndex());
 }
 
+QModelIndex TRegisterListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  const QModelIndex current = currentIndex();
+  const int column = current.isValid() ? current.column() : 0;
+  const int rows = model()->rowCount();
+  switch (action) {
+    case MoveHome: return rows > 0 ? model()->index(0, column) : current;
+    case MoveEnd: return rows > 0 ? model()->index(rows - 1, column) : current;
+    case MoveLeft:
+    case MoveRight: {
+      QScrollBar* bar = horizontalScrollBar();
+      bar->setValue(bar->value() + (action == MoveLeft ? -1 : 1) * bar->singleStep());
+      return current;
+    }
+    default: return QTableView::moveCursor(action, modifiers);
+  }
+}
+
+void TRegisterListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  QScrollBar* sideways = horizontalScrollBar();
+  const int kept = sideways->value();
+  QTableView::scrollTo(index, hint);
+  sideways->setValue(kept);
+}
+
 void TRegisterListView::keyPressEvent(QKeyEvent* e) {
   bool handled = false;
   if (onKeyDown) Guarded([&] { handled = onKeyDown(e->key(), e->modifiers()); });

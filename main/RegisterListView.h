@@ -8,6 +8,12 @@
 // them again); the columns that yield give up that width (FitColumnWidths).
 // When rows leave, the focus goes to the nearest remaining row above and the
 // first remaining row that was at the top stays at the top.
+//
+// The keys move by rows, as in a report list: Home and End go to the first
+// and the last row (Shift extends the selection, Ctrl moves the focus only);
+// Left and Right scroll sideways by a step only while the columns are wider
+// than the view. Nothing but the scroll bar moves the list sideways, so a
+// key or a click never cuts "Br." off.
 #include <QTableView>
 #include <functional>
 #include <vector>
@@ -38,6 +44,8 @@ class TRegisterListView : public QTableView {
   void FitColumnsToRows();
 
  protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
