@@ -477,8 +477,17 @@ TEST_F(WindowManager, OrdersListFitsTheSmallestWindowAndEndGoesToTheLastRow) {
 
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(0, kColPrimalac)).center());
-  QTest::keyClick(v, Qt::Key_End);
+  // The X server's own mouse and keys, as a person presses them.
+  const auto x = [](const QStringList& args) {
+    QProcess p;
+    p.start("xdotool", args);
+    return p.waitForFinished(5000) && p.exitCode() == 0;
+  };
+  const QPoint onRow1 = v->viewport()->mapToGlobal(v->visualRect(v->model()->index(0, kColPrimalac)).center());
+  ASSERT_TRUE(x({"mousemove", QString::number(onRow1.x()), QString::number(onRow1.y()), "click", "1"}));
+  ASSERT_TRUE(wm::WaitUntil([&] { return v->hasFocus() && v->currentIndex().row() == 0; }));
+  ASSERT_TRUE(x({"key", "End"}));
+  wm::WaitUntil([&] { return v->currentIndex().row() == kRows - 1; });
   wm::WaitUntil([] { return false; }, 200);
   EXPECT_EQ(v->currentIndex().row(), kRows - 1);
   EXPECT_EQ(v->selectionModel()->selectedRows().size(), 1);
@@ -487,7 +496,8 @@ TEST_F(WindowManager, OrdersListFitsTheSmallestWindowAndEndGoesToTheLastRow) {
   EXPECT_TRUE(v->viewport()->rect().contains(v->visualRect(v->currentIndex())));
   EXPECT_TRUE(summary().starts_with("Izabrano naloga: 1/40"));
   wm::SaveScreen("orders-after-End");
-  QTest::keyClick(v, Qt::Key_Home, Qt::ShiftModifier);
+  ASSERT_TRUE(x({"key", "shift+Home"}));
+  wm::WaitUntil([&] { return v->currentIndex().row() == 0; });
   EXPECT_EQ(v->currentIndex().row(), 0);
   EXPECT_EQ(v->rowAt(0), 0);
   EXPECT_TRUE(summary().starts_with("Izabrano naloga: 40/40"));
