@@ -26,7 +26,8 @@ struct ListColumn {
   int width;  // pixels; 0 keeps the view's default
   Qt::Alignment alignment;
   const char* widest = nullptr;  // a text the column shows whole, whatever its width above
-  // > 0: the column gives up width to a column its rows widen, down to this.
+  // > 0: the column gives up width to the columns its list's rows widen,
+  // down to this (FitColumnWidths).
   int yieldsDownTo = 0;
 };
 
@@ -71,7 +72,7 @@ class RowTableModel : public QAbstractTableModel {
   // The texts of a column's widest cells, for a column that is widened to
   // show every listed cell whole; none for a column of fixed width.
   virtual std::vector<std::string> WidestTexts(int column) const;
-  // Whether a column is fitted to its cells so, also while no row is listed.
+  // Whether the column is fitted so, also while no row is listed.
   virtual bool FittedToRows(int column) const;
 
  signals:

@@ -10,10 +10,11 @@
 // first remaining row that was at the top stays at the top.
 //
 // The keys move by rows, as in a report list: Home and End go to the first
-// and the last row (Shift extends the selection, Ctrl moves the focus only);
-// Left and Right scroll sideways by a step only while the columns are wider
-// than the view. Nothing but the scroll bar moves the list sideways, so a
-// key or a click never cuts "Br." off.
+// and the last row (Shift extends the selection; with Ctrl only the focus
+// moves where several rows are selectable). Left and Right scroll sideways
+// by a step, which does something only while the columns are wider than the
+// view; no other key and no click moves the list sideways, so none cuts
+// "Br." off.
 #include <QTableView>
 #include <functional>
 #include <vector>
