@@ -53,6 +53,7 @@ std::vector<char> RowTableModel::SelectedMask(const QItemSelectionModel* selecti
 }
 
 std::vector<std::string> RowTableModel::WidestTexts(int) const { return {}; }
+bool RowTableModel::FittedToRows(int) const { return false; }
 
 void RowTableModel::MovePersistentRows(const std::vector<int>& newRowOf) {
   const QModelIndexList from = persistentIndexList();
@@ -66,6 +67,46 @@ void RowTableModel::MovePersistentRows(const std::vector<int>& newRowOf) {
   changePersistentIndexList(from, to);
 }
 
+std::vector<int> FitColumnWidths(std::span<const ColumnFit> columns) {
+  std::vector<int> widths;
+  widths.reserve(columns.size());
+  int lent = 0;
+  for (const ColumnFit& c : columns) {
+    int w = c.width;
+    if (c.fitted) {
+      if (!c.byHand || c.width < c.needed) w = std::max(c.own, c.needed);
+      lent += std::max(0, c.needed - c.own);
+    }
+    widths.push_back(w);
+  }
+  std::vector<size_t> yielding;
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (columns[i].floor > 0 && !columns[i].fitted && !columns[i].byHand) {
+      yielding.push_back(i);
+      widths[i] = columns[i].own;
+    }
+  // Equal shares; a column that reaches its floor gives what it can and the
+  // others share the rest.
+  while (lent > 0 && !yielding.empty()) {
+    const int n = static_cast<int>(yielding.size());
+    std::vector<size_t> open;
+    int given = 0;
+    for (int k = 0; k < n; ++k) {
+      const size_t i = yielding[static_cast<size_t>(k)];
+      const int share = lent / n + (k < lent % n ? 1 : 0);
+      const int room = std::max(0, widths[i] - columns[i].floor);
+      const int take = std::min(share, room);
+      widths[i] -= take;
+      given += take;
+      if (take == share && room > share) open.push_back(i);
+    }
+    lent -= given;
+    if (given == 0) break;
+    yielding = std::move(open);
+  }
+  return widths;
+}
+
 // ---------------------------------------------------------------- orders
 
 namespace {
@@ -73,6 +114,8 @@ namespace {
 constexpr auto kLeft = Qt::AlignLeft;
 // The caption of row 100000, the widest "Br." a list shows whole.
 constexpr const char* kWidestNumber = "100000.";
+// A payer or recipient still shows the start of a name at this width.
+constexpr int kPartyFloor = 120;
 
 db::Field FieldOf(const db::RowView& r, int c, db::Value& holder) {
   holder = r.ValueAt(c);
@@ -133,8 +176,8 @@ std::string SelectionSummaryText(std::span<const TNalozi> rows, std::span<const 
 
 OrdersModel::OrdersModel(QObject* parent)
     : RowTableModel({{"Br.", 40, kLeft, kWidestNumber},
-                     {"PLATILAC", 225, kLeft},
-                     {"PRIMALAC", 225, kLeft},
+                     {"PLATILAC", 225, kLeft, nullptr, kPartyFloor},
+                     {"PRIMALAC", 225, kLeft, nullptr, kPartyFloor},
                      {"ŠIF.PL.", 50, Qt::AlignHCenter},  // the list's default column width
                      {"IZNOS", 80, Qt::AlignRight},
                      {"DATUM", 80, Qt::AlignHCenter},

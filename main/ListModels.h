@@ -26,7 +26,28 @@ struct ListColumn {
   int width;  // pixels; 0 keeps the view's default
   Qt::Alignment alignment;
   const char* widest = nullptr;  // a text the column shows whole, whatever its width above
+  // > 0: the column gives up width to the columns its list's rows widen,
+  // down to this (FitColumnWidths).
+  int yieldsDownTo = 0;
 };
+
+// One column of a list when its rows have changed.
+struct ColumnFit {
+  int own = 0;        // the column's own width
+  int width = 0;      // as shown now
+  bool fitted = false;  // follows its rows
+  int needed = 0;     // what its widest listed cell needs, 0 with no rows
+  int floor = 0;      // > 0: yields width, down to this
+  bool byHand = false;  // last sized by the user
+};
+
+// The widths the columns take. A fitted column gets its need, or its own
+// width when that is more, and goes back there when the rows shrink; one the
+// user sized keeps that size while it shows the rows whole. What the rows
+// need beyond its own width the yielding columns give up, half each, none
+// below its floor, so the columns fit wherever they fit before. A yielding
+// column the user sized keeps that size; the other gives up the whole.
+std::vector<int> FitColumnWidths(std::span<const ColumnFit> columns);
 
 // A read-only table whose cells are texts of typed rows.
 class RowTableModel : public QAbstractTableModel {
@@ -51,6 +72,8 @@ class RowTableModel : public QAbstractTableModel {
   // The texts of a column's widest cells, for a column that is widened to
   // show every listed cell whole; none for a column of fixed width.
   virtual std::vector<std::string> WidestTexts(int column) const;
+  // Whether the column is fitted so, also while no row is listed.
+  virtual bool FittedToRows(int column) const;
 
  signals:
   // After rows left in one pass (inside the layout change): newRowOf[row] is
@@ -153,6 +176,7 @@ class OrdersModel : public RowTableModel {
   void RemoveRows(const std::vector<int>& rows) { RemoveFrom(rows_, rows); }
   // The largest and the smallest amount as shown (IZNOS).
   std::vector<std::string> WidestTexts(int column) const override;
+  bool FittedToRows(int column) const override { return column == kColIznos; }
   int RowOfId(int64_t id) const;  // -1 when not listed
 
   // Replaces every row by what the statement gives, numbering them from 1.

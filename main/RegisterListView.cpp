@@ -35,7 +35,12 @@ TRegisterListView::TRegisterListView(const char* name, RowTableModel* model, con
     int width = col.width;
     if (col.widest) width = std::max(width, WidthForText(QString::fromUtf8(col.widest)));
     if (width > 0) setColumnWidth(c, width);
+    ownWidths_.push_back(columnWidth(c));
   }
+  sizedByHand_.assign(columns.size(), false);
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) {
+    if (!fitting_ && c >= 0 && c < static_cast<int>(sizedByHand_.size())) sizedByHand_[static_cast<size_t>(c)] = true;
+  });
   // A reload shows the list from its first row.
   connect(model, &QAbstractItemModel::modelReset, this, &QAbstractItemView::scrollToTop);
   // After every load and every change of the rows.
@@ -73,16 +78,29 @@ void TRegisterListView::FitColumnsToRows() {
   QChar widestDigit = QLatin1Char('0');
   for (char d = '1'; d <= '9'; ++d)
     if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(widestDigit)) widestDigit = QLatin1Char(d);
+  const auto& columns = rows_->Columns();
+  std::vector<ColumnFit> fit;
   for (int c = 0; c < rows_->columnCount(); ++c) {
-    int needed = 0;
+    const auto at = static_cast<size_t>(c);
+    ColumnFit f{.own = ownWidths_[at], .width = columnWidth(c), .fitted = rows_->FittedToRows(c),
+                .floor = columns[at].yieldsDownTo, .byHand = sizedByHand_[at]};
     for (const std::string& text : rows_->WidestTexts(c)) {
       QString shown = QString::fromStdString(text);
       for (QChar& ch : shown)
         if (ch.isDigit()) ch = widestDigit;
-      needed = std::max(needed, WidthForText(shown));
+      f.needed = std::max(f.needed, WidthForText(shown));
     }
-    if (columnWidth(c) < needed) setColumnWidth(c, needed);
+    fit.push_back(f);
   }
+  const std::vector<int> widths = FitColumnWidths(fit);
+  fitting_ = true;
+  for (int c = 0; c < rows_->columnCount(); ++c) {
+    const auto at = static_cast<size_t>(c);
+    if (widths[at] == fit[at].width) continue;
+    setColumnWidth(c, widths[at]);
+    sizedByHand_[at] = false;  // the program has taken the column over
+  }
+  fitting_ = false;
 }
 
 void TRegisterListView::KeepPlaceAfterRemoval(const std::vector<int>& newRowOf) {
@@ -115,6 +133,30 @@ void TRegisterListView::KeepPlaceAfterRemoval(const std::vector<int>& newRowOf) 
   }
   // A focused row that was on the screen stays there.
   if (currentShownBefore_ && currentIndex().isValid()) scrollTo(currentIndex());
+}
+
+QModelIndex TRegisterListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  const QModelIndex current = currentIndex();
+  const int column = current.isValid() ? current.column() : 0;
+  const int rows = model()->rowCount();
+  switch (action) {
+    case MoveHome: return rows > 0 ? model()->index(0, column) : current;
+    case MoveEnd: return rows > 0 ? model()->index(rows - 1, column) : current;
+    case MoveLeft:
+    case MoveRight: {
+      QScrollBar* bar = horizontalScrollBar();
+      bar->setValue(bar->value() + (action == MoveLeft ? -1 : 1) * bar->singleStep());
+      return current;
+    }
+    default: return QTableView::moveCursor(action, modifiers);
+  }
+}
+
+void TRegisterListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  QScrollBar* sideways = horizontalScrollBar();
+  const int kept = sideways->value();
+  QTableView::scrollTo(index, hint);
+  sideways->setValue(kept);
 }
 
 void TRegisterListView::keyPressEvent(QKeyEvent* e) {

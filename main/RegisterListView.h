@@ -3,10 +3,18 @@
 // heights, the selection still shown without the focus. The tab hooks its
 // handlers onto the keys and mouse buttons.
 //
-// Columns whose model names their widest texts are widened after every load
-// and change so that each cell shows whole (the user may narrow them again).
+// Columns whose model names their widest texts are fitted to them after
+// every load and change so that each cell shows whole (the user may narrow
+// them again); the columns that yield give up that width (FitColumnWidths).
 // When rows leave, the focus goes to the nearest remaining row above and the
 // first remaining row that was at the top stays at the top.
+//
+// The keys move by rows, as in a report list: Home and End go to the first
+// and the last row (Shift extends the selection; with Ctrl only the focus
+// moves where several rows are selectable). Left and Right scroll sideways
+// by a step, which does something only while the columns are wider than the
+// view; no other key and no click moves the list sideways, so none cuts
+// "Br." off.
 #include <QTableView>
 #include <functional>
 #include <vector>
@@ -37,6 +45,8 @@ class TRegisterListView : public QTableView {
   void FitColumnsToRows();
 
  protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -46,6 +56,9 @@ class TRegisterListView : public QTableView {
   void KeepPlaceAfterRemoval(const std::vector<int>& newRowOf);
 
   RowTableModel* rows_;
+  std::vector<int> ownWidths_;
+  std::vector<bool> sizedByHand_;
+  bool fitting_ = false;
   // Taken when a layout change begins: the focused row and column, the row
   // at the top and whether the focused row was on the screen.
   int currentRowBefore_ = -1, currentColumnBefore_ = 0, topRowBefore_ = -1;

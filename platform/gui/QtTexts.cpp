@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "os/LatinScript.h"
+#include "os/SerbianPlural.h"
 
 namespace ui {
 namespace {
@@ -30,7 +31,6 @@ const Text kTexts[] = {
     {"QFileSystemModel", "Date Modified", "Izmenjeno"},
     {"QFileSystemModel", "My Computer", "Računar"},
     {"QFileSystemModel", "Computer", "Računar"},
-    {"QFileSystemModel", "%1 byte(s)", "%1 bajt(ova)"},
     {"QFileSystemModel", "Invalid filename", "Neispravan naziv fajla"},
     {"QFileSystemModel",
      "<b>The name \"%1\" cannot be used.</b><p>Try using another name, with fewer characters or no punctuation "
@@ -146,6 +146,16 @@ class SerbianQtTexts final : public QTranslator {
 constexpr int kSizeColumn = 1;
 constexpr int kTypeColumn = 2;
 
+// A file's size: "1 bajt", "2 bajta", "5 bajtova", from 1 KiB on "48,83 KiB".
+QString FileSizeText(qint64 bytes) {
+  static const QLocale latin(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia);
+  // The locale names bytes in one form for every count ("2 bajtovi").
+  if (bytes >= 0 && bytes < 1024)
+    return latin.toString(bytes) + QLatin1Char(' ') +
+           QString::fromUtf8(os::SerbianPlural(bytes, "bajt", "bajta", "bajtova"));
+  return latin.formattedDataSize(bytes);
+}
+
 class LatinFileList final : public QIdentityProxyModel {
  public:
   using QIdentityProxyModel::QIdentityProxyModel;
@@ -156,10 +166,7 @@ class LatinFileList final : public QIdentityProxyModel {
     const QModelIndex source = mapToSource(index);
     // Folders and drives: no size, and Qt's own type text, which is ours.
     if (!files || files->isDir(source)) return shown;
-    if (index.column() == kSizeColumn) {
-      static const QLocale latin(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia);
-      return latin.formattedDataSize(files->size(source));
-    }
+    if (index.column() == kSizeColumn) return FileSizeText(files->size(source));
     const std::string type = shown.toString().toStdString();
     if (os::HasCyrillic(type)) return QString::fromStdString(os::LatinScript(type));
     // The system has no Serbian name for this type, only the English one.

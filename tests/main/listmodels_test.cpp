@@ -238,4 +238,61 @@ TEST(OrdersModelTest, WidestAmountTexts) {
   ResetNumberSeparators();
 }
 
+// The orders list's columns when IZNOS is fitted to its amounts: PLATILAC and
+// PRIMALAC give up what IZNOS needs beyond its 80 px, and take it back.
+TEST(ColumnWidthsTest, WideAmountsTakeTheirWidthFromThePartyColumns) {
+  const int kBr = 52;
+  // Br., PLATILAC, PRIMALAC, ŠIF.PL., IZNOS, DATUM, VAL as the list holds them.
+  struct Now {
+    int platilac = 225, primalac = 225, iznos = 80;
+    bool platilacByHand = false, primalacByHand = false, iznosByHand = false;
+  };
+  const auto fit = [&](const Now& n, int needed, int partyOwn = 225) {
+    const ColumnFit columns[] = {
+        {.own = kBr, .width = kBr},
+        {.own = partyOwn, .width = n.platilac, .floor = 120, .byHand = n.platilacByHand},
+        {.own = 225, .width = n.primalac, .floor = 120, .byHand = n.primalacByHand},
+        {.own = 50, .width = 50},
+        {.own = 80, .width = n.iznos, .fitted = true, .needed = needed, .byHand = n.iznosByHand},
+        {.own = 80, .width = 80},
+        {.own = 35, .width = 35},
+    };
+    const std::vector<int> w = FitColumnWidths(columns);
+    EXPECT_EQ(w[0], kBr);
+    EXPECT_EQ(w[3], 50);
+    EXPECT_EQ(w[5], 80);
+    EXPECT_EQ(w[6], 35);
+    return std::vector<int>{w[1], w[2], w[4]};
+  };
+  const struct {
+    const char* what;
+    Now now;
+    int needed;
+    std::vector<int> widths;  // PLATILAC, PRIMALAC, IZNOS
+    int partyOwn = 225;
+  } cases[] = {
+      {"small amounts", {}, 60, {225, 225, 80}},
+      {"exactly the own width", {}, 80, {225, 225, 80}},
+      {"25.000.000,00", {}, 94, {218, 218, 94}},
+      {"an odd pixel", {}, 95, {217, 218, 95}},
+      {"the widest amount", {}, 128, {201, 201, 128}},
+      {"amounts shrink on a reload", {.platilac = 201, .primalac = 201, .iznos = 128}, 60, {225, 225, 80}},
+      {"amounts shrink, still wide", {.platilac = 201, .primalac = 201, .iznos = 128}, 94, {218, 218, 94}},
+      {"no rows", {.platilac = 218, .primalac = 218, .iznos = 94}, 0, {225, 225, 80}},
+      {"PLATILAC sized by hand", {.platilac = 300, .platilacByHand = true}, 94, {300, 211, 94}},
+      {"PRIMALAC sized by hand", {.primalac = 150, .primalacByHand = true}, 94, {211, 150, 94}},
+      {"both sized by hand", {.platilac = 300, .primalac = 150, .platilacByHand = true, .primalacByHand = true},
+       128, {300, 150, 128}},
+      {"the floor of the one left", {.platilac = 300, .platilacByHand = true}, 200, {300, 120, 200}},
+      {"a floor shares out the rest", {.platilac = 125}, 100, {120, 210, 100}, 125},
+      {"IZNOS widened by hand", {.iznos = 300, .iznosByHand = true}, 94, {218, 218, 300}},
+      {"IZNOS narrowed by hand, rows need more", {.iznos = 60, .iznosByHand = true}, 94, {218, 218, 94}},
+      {"IZNOS narrowed by hand, rows need less", {.iznos = 60, .iznosByHand = true}, 50, {225, 225, 60}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(fit(c.now, c.needed, c.partyOwn), c.widths);
+  }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "ClientsTab.h"
 #include "PaymentCodesTab.h"
+#include "RegisterListView.h"
 #include "ucitavanje1.h"
 
 namespace {
@@ -580,6 +581,21 @@ TEST_F(Lists, EveryRowSelectedWithTheMouseLeavesTogether) {
   EXPECT_EQ(v->model()->rowCount(), 1);
 }
 
+// Each cell of the column as the style draws it: elided when the column is
+// short of it.
+bool ColumnShowsWhole(const QTableView* v, int column) {
+  const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
+  const int room = v->columnWidth(column) - 2 * margin;
+  for (int r = 0; r < v->model()->rowCount(); ++r) {
+    const QString text = v->model()->index(r, column).data().toString();
+    if (v->fontMetrics().elidedText(text, Qt::ElideRight, room) != text) {
+      ADD_FAILURE() << text.toStdString() << " cut at " << v->columnWidth(column);
+      return false;
+    }
+  }
+  return true;
+}
+
 // IZNOS shows every listed amount whole, the largest an order may have
 // included, after every load and change; the user may narrow it by hand.
 TEST_F(Lists, AmountsShowWholeInTheirColumn) {
@@ -589,16 +605,8 @@ TEST_F(Lists, AmountsShowWholeInTheirColumn) {
   QApplication::processEvents();
   QTableView* v = orders();
   const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
-  // Each amount shows as the style draws it: elided when the column is short of it.
   const auto allWhole = [&] {
-    const int room = v->columnWidth(kColIznos) - 2 * margin;
-    for (int r = 0; r < v->model()->rowCount(); ++r) {
-      const QString text = v->model()->index(r, kColIznos).data().toString();
-      if (v->fontMetrics().elidedText(text, Qt::ElideRight, room) != text) {
-        ADD_FAILURE() << text.toStdString() << " cut at " << v->columnWidth(kColIznos);
-        return false;
-      }
-    }
+    if (!ColumnShowsWhole(v, kColIznos)) return false;
     // What Qt itself takes for the visible cells (public on the base view).
     return v->columnWidth(kColIznos) >= static_cast<QAbstractItemView*>(v)->sizeHintForColumn(kColIznos);
   };
@@ -636,6 +644,169 @@ TEST_F(Lists, AmountsShowWholeInTheirColumn) {
   v->horizontalHeader()->resizeSection(kColIznos, 300);
   w.SpeedButton4Click();
   EXPECT_EQ(v->columnWidth(kColIznos), 300);
+}
+
+// The sum of the columns' widths, where the last one ends.
+int ColumnsEnd(const QTableView* v) {
+  int end = 0;
+  for (int c = 0; c < v->model()->columnCount(); ++c) end += v->columnWidth(c);
+  return end;
+}
+
+// IZNOS fitted to a wide amount takes its width from PLATILAC and PRIMALAC,
+// so the list that fitted the view with IZNOS at 80 px still fits it.
+TEST_F(Lists, WideAmountsLeaveTheColumnsInTheView) {
+  addOrder({.iznos = 100});
+  TPocetna& w = start();
+  w.resize(840, 600);
+  QApplication::processEvents();
+  QTableView* v = orders();
+  const int atOwnWidths = ColumnsEnd(v);
+  ASSERT_EQ(v->columnWidth(kColIznos), 80);
+  ASSERT_LE(atOwnWidths, v->viewport()->width());
+  const auto widths = [&] {
+    return std::vector<int>{v->columnWidth(kColPlatilac), v->columnWidth(kColPrimalac), v->columnWidth(kColIznos)};
+  };
+  const auto fitsTheView = [&] {
+    QApplication::processEvents();
+    return ColumnsEnd(v) == atOwnWidths && v->horizontalScrollBar()->maximum() == 0 &&
+           ColumnShowsWhole(v, kColIznos) && ColumnShowsWhole(v, kColVal);
+  };
+
+  const int64_t big = addOrder({.iznos = 25000000});
+  commit();
+  w.SpeedButton4Click();
+  const int wide = v->columnWidth(kColIznos);
+  ASSERT_GT(wide, 80);
+  EXPECT_TRUE(fitsTheView());
+  const int lent = wide - 80;
+  EXPECT_EQ(widths(), (std::vector<int>{225 - (lent + 1) / 2, 225 - lent / 2, wide}));
+
+  // The widest amount there is: still in the view, and the party columns
+  // keep far more than their floor.
+  const int64_t widest = addOrder({.iznos = 999999999999.99});
+  commit();
+  w.SpeedButton4Click();
+  EXPECT_TRUE(fitsTheView());
+  EXPECT_GT(v->columnWidth(kColIznos), wide);
+  EXPECT_GE(v->columnWidth(kColPlatilac), 180);
+  EXPECT_GE(v->columnWidth(kColPrimalac), 180);
+
+  // Small amounts again: every column has its own width back.
+  exec("delete from nalozi where id in (" + std::to_string(big) + "," + std::to_string(widest) + ")");
+  commit();
+  w.SpeedButton4Click();
+  EXPECT_EQ(widths(), (std::vector<int>{225, 225, 80}));
+
+  // PLATILAC sized by hand keeps its size; PRIMALAC gives up the whole.
+  v->horizontalHeader()->resizeSection(kColPlatilac, 150);
+  addOrder({.iznos = 25000000});
+  commit();
+  w.SpeedButton4Click();
+  EXPECT_EQ(widths(), (std::vector<int>{150, 225 - lent, wide}));
+  EXPECT_TRUE(ColumnShowsWhole(v, kColVal));
+}
+
+// Home and End go to the first and the last row of every register list, the
+// selection following as the keys say; no key moves the list sideways.
+TEST_F(Lists, HomeAndEndGoToTheFirstAndTheLastRow) {
+  constexpr int kRows = 60;
+  exec("delete from sifre_placanja");
+  for (int i = 0; i < kRows; ++i) {
+    addOrder({.iznos = i == 7 ? 25000000.0 : 100.0});
+    exec("insert into komitenti (naziv, adresa, mesto, br_rn) values ('K" + std::to_string(i) +
+         "', 'Ulica 1', 'Beograd', '160-1-11')");
+    exec("insert into sifre_placanja (sifra, opis) values (" + std::to_string(100 + i) + ", 'Promet robe')");
+  }
+  TPocetna& w = start();
+  w.resize(840, 600);
+  QApplication::processEvents();
+  const auto rows = [](int first, int last) {
+    std::vector<int> r;
+    for (int i = first; i <= last; ++i) r.push_back(i);
+    return r;
+  };
+  constexpr int kLast = kRows - 1;
+  const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { return std::pair{k, m}; };
+  // From row 4 clicked: the keys, the current row, the rows selected where
+  // several are selectable and where one is.
+  const struct {
+    const char* name;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+    int current;
+    std::vector<int> selected, selectedSingle;
+  } cases[] = {
+      {"End", {key(Qt::Key_End)}, kLast, {kLast}, {kLast}},
+      {"End, Home", {key(Qt::Key_End), key(Qt::Key_Home)}, 0, {0}, {0}},
+      {"Home", {key(Qt::Key_Home)}, 0, {0}, {0}},
+      {"Shift+End", {key(Qt::Key_End, Qt::ShiftModifier)}, kLast, rows(3, kLast), {kLast}},
+      {"Shift+Home", {key(Qt::Key_Home, Qt::ShiftModifier)}, 0, rows(0, 3), {0}},
+      {"End, Shift+Home", {key(Qt::Key_End), key(Qt::Key_Home, Qt::ShiftModifier)}, 0, rows(0, kLast), {0}},
+      {"Ctrl+End", {key(Qt::Key_End, Qt::ControlModifier)}, kLast, {3}, {kLast}},
+      {"Ctrl+Home", {key(Qt::Key_Home, Qt::ControlModifier)}, 0, {3}, {0}},
+      {"Ctrl+End, Shift+Home", {key(Qt::Key_End, Qt::ControlModifier), key(Qt::Key_Home, Qt::ShiftModifier)}, 0,
+       rows(0, kLast), {0}},
+      {"Right", {key(Qt::Key_Right)}, 3, {3}, {3}},
+      {"Left", {key(Qt::Key_Left)}, 3, {3}, {3}},
+      {"End, Right, Up", {key(Qt::Key_End), key(Qt::Key_Right), key(Qt::Key_Up)}, kLast - 1, {kLast - 1},
+       {kLast - 1}},
+  };
+  for (const auto& [tab, name] : {std::pair{0, "ListaPlatioca"}, {1, "ListaSifPl"}, {2, "ListaNalogPrenos"}}) {
+    w.Stranice->setCurrentIndex(tab);
+    auto* v = child<TRegisterListView>(name);
+    QApplication::processEvents();
+    ASSERT_EQ(v->model()->rowCount(), kRows) << name;
+    const bool single = v->selectionMode() == QAbstractItemView::SingleSelection;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(name) + ": " + c.name);
+      v->scrollToTop();
+      // A click on row 4, in the second column.
+      QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(3, 1)).center());
+      ASSERT_EQ(v->SelectedRows(), std::vector<int>{3});
+      for (const auto& [key, modifiers] : c.keys) QTest::keyClick(v, key, modifiers);
+      QApplication::processEvents();
+      EXPECT_EQ(v->currentIndex().row(), c.current);
+      const std::vector<int>& selected = single ? c.selectedSingle : c.selected;
+      EXPECT_EQ(v->SelectedRows(), selected);
+      // The current row on the screen, "Br." whole at the left edge.
+      EXPECT_TRUE(v->viewport()->rect().contains(v->visualRect(v->currentIndex()).center()));
+      EXPECT_EQ(v->horizontalScrollBar()->value(), 0);
+      EXPECT_EQ(v->columnViewportPosition(0), 0);
+      if (tab == 2) {
+        EXPECT_TRUE(summary().starts_with("Izabrano naloga: " + std::to_string(selected.size()) + "/")) << summary();
+      }
+    }
+  }
+}
+
+// Wider than the view, a list moves sideways by the scroll bar and by Left
+// and Right, by a step each; a click on a cell cut at the edge or a move to
+// it keeps the list where it is.
+TEST_F(Lists, OnlyLeftAndRightMoveAWideListSideways) {
+  for (int i = 0; i < 30; ++i) addOrder({});
+  start().resize(840, 600);
+  auto* v = child<TRegisterListView>("ListaNalogPrenos");
+  v->horizontalHeader()->resizeSection(kColPlatilac, 600);
+  QApplication::processEvents();
+  QScrollBar* sideways = v->horizontalScrollBar();
+  ASSERT_GT(sideways->maximum(), 0);
+  const QRect cut = v->visualRect(v->model()->index(2, kColPrimalac));
+  ASSERT_GT(cut.right(), v->viewport()->width());
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, QPoint(v->viewport()->width() - 5, cut.center().y()));
+  EXPECT_EQ(v->currentIndex(), v->model()->index(2, kColPrimalac));
+  EXPECT_EQ(sideways->value(), 0);
+  for (const Qt::Key key : {Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_Down, Qt::Key_Up})
+    QTest::keyClick(v, key);
+  EXPECT_EQ(sideways->value(), 0);
+  EXPECT_EQ(v->currentIndex().column(), kColPrimalac);
+  QTest::keyClick(v, Qt::Key_Right);
+  EXPECT_EQ(sideways->value(), sideways->singleStep());
+  EXPECT_GT(sideways->singleStep(), 0);
+  QTest::keyClick(v, Qt::Key_Down);
+  EXPECT_EQ(sideways->value(), sideways->singleStep());
+  QTest::keyClick(v, Qt::Key_Left);
+  QTest::keyClick(v, Qt::Key_Left);
+  EXPECT_EQ(sideways->value(), 0);
 }
 
 TEST_F(Lists, KindsThatFailToLoadLeaveTheFilterWorking) {

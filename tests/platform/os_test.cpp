@@ -14,6 +14,7 @@
 #include "os/DateTime.h"
 #include "os/Files.h"
 #include "os/LatinScript.h"
+#include "os/SerbianPlural.h"
 
 using testing_support::TempDir;
 
@@ -45,6 +46,26 @@ TEST(LatinScript, SerbianCyrillicTurnsIntoLatinLetters) {
   EXPECT_TRUE(os::HasCyrillic("ёж"));
   EXPECT_FALSE(os::HasCyrillic("Tip: fascikla, čćžšđ ČĆŽŠĐ"));
   EXPECT_FALSE(os::HasCyrillic("\xD0"));
+}
+
+TEST(SerbianPlural, TheLastTwoDigitsChooseTheForm) {
+  const struct {
+    int64_t n;
+    const char* form;
+  } cases[] = {
+      {0, "bajtova"},   {1, "bajt"},      {2, "bajta"},     {3, "bajta"},     {4, "bajta"},
+      {5, "bajtova"},   {9, "bajtova"},   {10, "bajtova"},  {11, "bajtova"},  {12, "bajtova"},
+      {13, "bajtova"},  {14, "bajtova"},  {15, "bajtova"},  {19, "bajtova"},  {20, "bajtova"},
+      {21, "bajt"},     {22, "bajta"},    {23, "bajta"},    {24, "bajta"},    {25, "bajtova"},
+      {31, "bajt"},     {99, "bajtova"},  {100, "bajtova"}, {101, "bajt"},    {102, "bajta"},
+      {104, "bajta"},   {111, "bajtova"}, {112, "bajtova"}, {114, "bajtova"}, {121, "bajt"},
+      {1001, "bajt"},   {1011, "bajtova"}, {1012, "bajtova"}, {1022, "bajta"}, {1023, "bajta"},
+      {-1, "bajt"},     {-2, "bajta"},    {-11, "bajtova"}, {-22, "bajta"},
+      {INT64_MAX, "bajtova"},  // ...807
+      {INT64_MIN, "bajtova"},  // ...808
+      {INT64_MAX - 5, "bajta"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(os::SerbianPlural(c.n, "bajt", "bajta", "bajtova"), c.form) << c.n;
 }
 
 TEST(DateTime, DayCountsRoundTripAndTextForms) {

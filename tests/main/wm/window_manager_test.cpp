@@ -452,6 +452,57 @@ TEST_F(WindowManager, AmountsShowWholeAtTheSmallestWindow) {
   wm::SaveScreen("orders-amounts-840x600");
 }
 
+// At the smallest window one 25.000.000,00 order leaves every column in the
+// view; End goes to the last row with "Br." still at the left edge.
+TEST_F(WindowManager, OrdersListFitsTheSmallestWindowAndEndGoesToTheLastRow) {
+  constexpr int kRows = 40;
+  for (int i = 0; i < kRows; ++i) addOrder({.iznos = i == 0 ? 25000000.0 : 1500.0});
+  TPocetna& w = startShown();
+  w.resize(840, 600);
+  ASSERT_TRUE(wm::WaitUntil([&] { return w.width() == 840 && w.height() == 600; }));
+  QTableView* v = orders();
+  wm::WaitUntil([] { return false; }, 200);  // the frame and the first paint
+  int end = 0;
+  for (int c = 0; c < v->model()->columnCount(); ++c) end += v->columnWidth(c);
+  EXPECT_LE(end, v->viewport()->width());
+  EXPECT_FALSE(v->horizontalScrollBar()->isVisible());
+  EXPECT_GT(v->columnWidth(kColIznos), 80);
+  const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
+  for (const int c : {kColIznos, kColDatum, kColVal}) {
+    const QString text = v->model()->index(0, c).data().toString();
+    EXPECT_EQ(v->fontMetrics().elidedText(text, Qt::ElideRight, v->columnWidth(c) - 2 * margin), text);
+  }
+  EXPECT_EQ(v->model()->index(0, kColIznos).data().toString(), "25.000.000,00");
+  wm::SaveScreen("orders-25-million-840x600");
+
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  // The X server's own mouse and keys, as a person presses them.
+  const auto x = [](const QStringList& args) {
+    QProcess p;
+    p.start("xdotool", args);
+    return p.waitForFinished(5000) && p.exitCode() == 0;
+  };
+  const QPoint onRow1 = v->viewport()->mapToGlobal(v->visualRect(v->model()->index(0, kColPrimalac)).center());
+  ASSERT_TRUE(x({"mousemove", QString::number(onRow1.x()), QString::number(onRow1.y()), "click", "1"}));
+  ASSERT_TRUE(wm::WaitUntil([&] { return v->hasFocus() && v->currentIndex().row() == 0; }));
+  ASSERT_TRUE(x({"key", "End"}));
+  wm::WaitUntil([&] { return v->currentIndex().row() == kRows - 1; });
+  wm::WaitUntil([] { return false; }, 200);
+  EXPECT_EQ(v->currentIndex().row(), kRows - 1);
+  EXPECT_EQ(v->selectionModel()->selectedRows().size(), 1);
+  EXPECT_TRUE(v->selectionModel()->isRowSelected(kRows - 1));
+  EXPECT_EQ(v->columnViewportPosition(0), 0);
+  EXPECT_TRUE(v->viewport()->rect().contains(v->visualRect(v->currentIndex())));
+  EXPECT_TRUE(summary().starts_with("Izabrano naloga: 1/40"));
+  wm::SaveScreen("orders-after-End");
+  ASSERT_TRUE(x({"key", "shift+Home"}));
+  wm::WaitUntil([&] { return v->currentIndex().row() == 0; });
+  EXPECT_EQ(v->currentIndex().row(), 0);
+  EXPECT_EQ(v->rowAt(0), 0);
+  EXPECT_TRUE(summary().starts_with("Izabrano naloga: 40/40"));
+}
+
 TEST_F(WindowManager, EnterOnAFocusedButtonPressesIt) {
   // The keyboard alone, field by field as Enter moves on, and Enter on OK.
   struct Case {
@@ -647,7 +698,7 @@ TEST_F(WindowManager, FileListsShowSizesAndTypesWholeInLatinScript) {
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[U("Arhiva")].mid(0, 2), (QStringList{QString(), U("Folder")}));
   EXPECT_EQ(rows[U("kopija.db")][1], U("SKuLajt3 baza podataka"));  // the system's Serbian name in Latin
-  EXPECT_EQ(rows[U("prazan.db")].mid(0, 2), (QStringList{U("0 bajtovi"), U("prazan dokument")}));
+  EXPECT_EQ(rows[U("prazan.db")].mid(0, 2), (QStringList{U("0 bajtova"), U("prazan dokument")}));
   EXPECT_EQ(rows[U("veliki.db")][0], U("48,83 KiB"));
   EXPECT_EQ(rows[U("podaci.toml")][1], U("TOML fajl"));
   QStringList all;
