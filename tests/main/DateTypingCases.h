@@ -178,7 +178,7 @@ inline QWidget* OtherWindow() {
     // Gone with the application, before its widgets are.
     qAddPostRoutine([] { delete std::exchange(other, nullptr); });
   }
-  other->show();
+  if (!other->isVisible()) other->show();
   return other;
 }
 
@@ -261,6 +261,7 @@ inline void LeavePicker(const Picker& p, Leave leave) {
       QApplication::setActiveWindow(OtherWindow());
       Settle();
       QApplication::setActiveWindow(p.edit->window());
+      OtherWindow()->hide();
       break;
     case Leave::Stay: break;
   }
