@@ -145,7 +145,9 @@ void DateEdit::Show() {
   const QString shown = QString::fromStdU16String(typing_.Text());
   const QSignalBlocker block(this);
   if (text() != shown) setText(shown);
-  const int start = typing_.SelectionStart(), length = typing_.SelectionLength();
+  const int start = typing_.SelectionStart();
+  // A picker without the focus shows no selected part.
+  const int length = hasFocus() ? typing_.SelectionLength() : 0;
   if (length > 0) {
     setSelection(start, length);
   } else {
