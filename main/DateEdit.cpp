@@ -515,14 +515,10 @@ void DateEdit::mouseReleaseEvent(QMouseEvent* e) {
   QLineEdit::mouseReleaseEvent(e);
 }
 
-void DateEdit::dragEnterEvent(QDragEnterEvent* e) {
-  if (!isReadOnly() && e->mimeData()->hasText())
-    e->acceptProposedAction();
-  else
-    e->ignore();
-}
+void DateEdit::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }
 
 void DateEdit::dragMoveEvent(QDragMoveEvent* e) {
+  // A text is taken whole wherever it is dropped.
   if (!isReadOnly() && e->mimeData()->hasText())
     e->acceptProposedAction();
   else

@@ -11,7 +11,6 @@
 // does nothing. Escape puts back the text of the date held.
 #include <QDateTime>
 #include <QLineEdit>
-#include <QPointer>
 
 #include "DateTyping.h"
 
