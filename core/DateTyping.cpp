@@ -152,6 +152,13 @@ bool DateTyping::ReadRuns(const std::u16string& text) {
     }
   }
   if (runs.size() != 3) return false;
+  // A four-digit first part is a year: the date is written year first
+  // ("2026-03-15"), month and day after it.
+  if (kinds_[0] != Kind::Year && runs[0].size() == 4 && runs[2].size() <= 2) {
+    const std::array<std::u16string, 3> ymd{runs[0], runs[1], runs[2]};
+    for (size_t i = 0; i < 3; ++i)
+      runs[i] = ymd[kinds_[i] == Kind::Year ? 0 : kinds_[i] == Kind::Month ? 1 : 2];
+  }
   for (size_t i = 0; i < 3; ++i)
     if (runs[i].size() > MaxDigits(kinds_[i])) return false;
   std::copy(runs.begin(), runs.end(), parts_.begin());
@@ -237,13 +244,14 @@ bool DateTyping::Digit(char16_t digit) {
 }
 
 void DateTyping::Separator() {
-  ended_ = false;
-  if (std::exchange(moved_, false)) return;
+  ended_ = moved_ = false;
   if (mode_ == Mode::All) {
     MoveTo(0);
     return;
   }
-  MoveTo(current_ + 1);
+  // Only a part with digits typed into it ends: a run of separators ("15. 4.")
+  // and a separator right after the keys moved on by themselves count as one.
+  if (mode_ == Mode::Typing) MoveTo(current_ + 1);
 }
 
 void DateTyping::Backspace() {
@@ -406,6 +414,17 @@ std::string DateTyping::FaultText(Fault fault) const {
       return "datum " + shown + " je van dozvoljenog opsega, od " + DayText(first_) + " do " + DayText(last_);
   }
   return {};
+}
+
+std::string DateTyping::NotADateText(const std::u16string& text) {
+  std::u16string shown = text;
+  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+  while (!shown.empty() && blank(shown.back())) shown.pop_back();
+  while (!shown.empty() && blank(shown.front())) shown.erase(shown.begin());
+  for (char16_t& c : shown)
+    if (c < u' ') c = u' ';
+  if (shown.size() > 40) shown = shown.substr(0, 40) + u"\u2026";
+  return "tekst \"" + Utf8(shown) + "\" nije datum.";
 }
 
 std::optional<CalendarDay> DateTyping::Read(const std::u16string& text, CalendarDay held,

@@ -5,9 +5,10 @@
 // The keys go to one part at a time. A selected part is replaced by the next
 // digit; a part being typed takes further digits until no further digit could
 // fit, and the keys then move on to the next part by themselves. A point (or
-// another separator) ends the part being typed and moves on; right after a
-// part ended by itself it does nothing, so "31.12.25" and "311225" are both
-// 31 December 2025. The parts are read together only when the typing ends: a
+// another separator) ends the part being typed and moves on; on a part with
+// nothing typed into it yet (right after a part ended by itself, or after
+// another separator) it does nothing, so "31.12.25", "311225" and
+// "31. 12. 25." are all 31 December 2025. The parts are read together only when the typing ends: a
 // day of 31 waits for its month, and a date that does not exist then is a
 // fault, never another date. A part left empty takes back the value it had
 // when the typing began.
@@ -82,6 +83,9 @@ class DateTyping {
   Fault Finish();
   // The message for the fault Finish gave, in Serbian, without the field's name.
   std::string FaultText(Fault fault) const;
+
+  // The message for a whole text (a paste, a drop) that gives no date at all.
+  static std::string NotADateText(const std::u16string& text);
 
   // A whole text read as Load and Finish read it: its date, and the text in
   // the format's shape; none when it gives no date. The typing itself is

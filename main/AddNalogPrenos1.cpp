@@ -153,6 +153,8 @@ TAddNalogPrenos::TAddNalogPrenos(db::Query& upit, OrderEditorOptions options, QW
   // Enter on a focused button presses it; every input takes Enter itself, so
   // the dialog's default button is never pressed from an input.
   for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(true);
+  // Closing discards the order, its dates too.
+  DateEdit::LeavesDatesUnread(BitBtn2);
 
   tabOrder_ = {pl1,   pl2,   pl3,   sv1,   sv2,   sv3,    pr1,   pr2,   pr3,      sifra,  valuta, iznos,
                rn_1,  mod_1, poz_1, rn_2,  mod_2, poz_2,  mesto, datum, d_valuta, hitno, BitBtn1, BitBtn2};
@@ -281,7 +283,8 @@ bool TAddNalogPrenos::eventFilter(QObject* watched, QEvent* event) {
           SpeedButton2Click();
         return true;
       }
-      if (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up) {
+      // Alt+Down opens a date picker's calendar.
+      if ((k->key() == Qt::Key_Down || k->key() == Qt::Key_Up) && !(k->modifiers() & Qt::AltModifier)) {
         MoveFocus(w, k->key() == Qt::Key_Down);
         RunPendingAccountCheck();
         return true;

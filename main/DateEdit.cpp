@@ -1,14 +1,24 @@
 #include "DateEdit.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QClipboard>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QPushButton>
+#include <QMenu>
+#include <QMimeData>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
 
+#include "Kalendar.h"
 #include "gui/Dialogs.h"
+#include "os/Clock.h"
+#include "os/DateTime.h"
 
 namespace {
 
@@ -17,105 +27,177 @@ QDate DateOf(CalendarDay d) { return QDate(d.year, d.month, d.day); }
 
 bool IsSeparator(QChar c) { return c.isPrint() && !c.isLetterOrNumber(); }
 
-QDateTimeEdit::Section SectionOf(DateTyping::Kind k) {
-  return k == DateTyping::Kind::Day     ? QDateTimeEdit::DaySection
-         : k == DateTyping::Kind::Month ? QDateTimeEdit::MonthSection
-                                        : QDateTimeEdit::YearSection;
-}
+const char* const kLeavesDatesUnread = "leavesDatesUnread";
 
 }  // namespace
 
-DateEdit::DateEdit(QWidget* parent) : QDateTimeEdit(parent), typing_(u"dd.MM.yyyy") {
-  // A text that is no date goes back to the date held, never to a bound.
-  setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
-  lineEdit()->installEventFilter(this);
+DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent), typing_(u"dd.MM.yyyy") {
+  value_ = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+  before_ = value_.date();
+  // Digits and separators come as keys; a composing input method has nothing to add.
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+  setFocusPolicy(Qt::WheelFocus);
+  setAcceptDrops(true);
+
+  QAction* drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+  drop->setObjectName("DropDown");
+  connect(drop, &QAction::triggered, this, &DateEdit::ShowCalendar);
+  for (QToolButton* b : findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+    b->setObjectName("DropDownButton");
+    b->setCursor(Qt::ArrowCursor);
+  }
+
+  popup_ = new QWidget(this, Qt::Popup);
+  popup_->setObjectName("DropDownCalendar");
+  auto* lay = new QVBoxLayout(popup_);
+  lay->setContentsMargins(0, 0, 0, 0);
+  calendar_ = new QCalendarWidget(popup_);
+  calendar_->setObjectName("Calendar");
+  DressCalendar(calendar_);
+  lay->addWidget(calendar_);
+  connect(calendar_, &QCalendarWidget::clicked, this, &DateEdit::ChooseDay);
+  connect(calendar_, &QCalendarWidget::activated, this, &DateEdit::ChooseDay);
+  if (QWidget* grid = calendar_->findChild<QWidget*>("qt_calendar_calendarview")) grid->installEventFilter(this);
+  ShowHeld();
 }
 
-bool DateEdit::ShowsNoDate() const {
-  return !specialValueText().isEmpty() && date() == minimumDate() && lineEdit()->text() == specialValueText();
-}
+void DateEdit::LeavesDatesUnread(QWidget* w) { w->setProperty(kLeavesDatesUnread, true); }
+
+// ------------------------------------------------------------------ the value
 
 QDate DateEdit::FirstDate() const {
   // With a text for no date, the minimum stands for no date.
-  return specialValueText().isEmpty() ? minimumDate() : minimumDate().addDays(1);
+  return noDateText_.isEmpty() ? minimum_ : minimum_.addDays(1);
 }
+
+bool DateEdit::ShowsNoDate() const { return !noDateText_.isEmpty() && date() == minimum_ && text() == noDateText_; }
 
 CalendarDay DateEdit::Held() const { return DayOf(date()); }
 
 DateTyping DateEdit::Rule() const {
-  DateTyping rule(displayFormat().toStdU16String());
-  rule.SetRange(DayOf(FirstDate()), DayOf(maximumDate()));
+  DateTyping rule(format_.toStdU16String());
+  rule.SetRange(DayOf(FirstDate()), DayOf(maximum_));
   return rule;
 }
 
-void DateEdit::Rebuild() {
-  if (displayFormat() != format_) {
-    format_ = displayFormat();
-    typing_ = Rule();
-    shown_.clear();
+void DateEdit::SetValue(const QDateTime& value, bool show) {
+  if (!value.date().isValid()) return;
+  const QDate d = std::clamp(value.date(), minimum_, maximum_);
+  const QDateTime v(d, value.time());
+  const bool changed = v != value_, newDay = d != value_.date();
+  value_ = v;
+  if (show) {
+    before_ = d;
+    ShowHeld();
   }
-  typing_.SetRange(DayOf(FirstDate()), DayOf(maximumDate()));
+  // Last: a new date reloads the orders list, which reads this picker again
+  // and must find its typing in step with its date.
+  if (newDay) emit dateChanged(d);
+  if (changed) emit dateTimeChanged(v);
 }
 
+void DateEdit::setDate(QDate d) {
+  if (!d.isValid()) return;
+  setDateTime(QDateTime(d, time()));
+}
+
+void DateEdit::setDateTime(const QDateTime& value) {
+  if (!value.isValid()) return;
+  fault_ = DateTyping::Fault::None;
+  SetValue(value, true);
+}
+
+void DateEdit::setDateRange(QDate first, QDate last) {
+  if (!first.isValid() || !last.isValid() || last < first) return;
+  minimum_ = first;
+  maximum_ = last;
+  typing_.SetRange(DayOf(FirstDate()), DayOf(maximum_));
+  SetValue(value_, true);
+}
+
+void DateEdit::setDisplayFormat(const QString& format) {
+  format_ = format;
+  typing_ = Rule();
+  ShowHeld();
+}
+
+void DateEdit::setSpecialValueText(const QString& text) {
+  noDateText_ = text;
+  typing_.SetRange(DayOf(FirstDate()), DayOf(maximum_));
+  ShowHeld();
+}
+
+// ------------------------------------------------------------------ the text
+
 void DateEdit::Sync() {
-  Rebuild();
-  const QLineEdit* le = lineEdit();
-  const int length = int(le->selectedText().size());
-  const int start = length > 0 ? le->selectionStart() : le->cursorPosition();
-  if (le->text() == shown_ && start == shownStart_ && length == shownLength_) return;
+  const int length = int(selectedText().size());
+  const int start = length > 0 ? selectionStart() : cursorPosition();
+  if (text() == shown_ && start == shownStart_ && length == shownLength_) return;
   before_ = date();
   fault_ = DateTyping::Fault::None;
-  typing_.Load(le->text().toStdU16String(), Held(), le->selectionStart(), length, le->cursorPosition());
-  shown_ = le->text();
+  typing_.Load(text().toStdU16String(), Held(), selectionStart(), length, cursorPosition());
+  shown_ = text();
   shownStart_ = start;
   shownLength_ = length;
 }
 
 void DateEdit::Show() {
-  QLineEdit* le = lineEdit();
-  const QString text = QString::fromStdU16String(typing_.Text());
-  // The platform's sections are not told: they would read the text as theirs.
-  const QSignalBlocker block(le);
-  if (le->text() != text) le->setText(text);
-  const int start = typing_.SelectionStart(), length = typing_.SelectionLength();
+  const QString shown = QString::fromStdU16String(typing_.Text());
+  const QSignalBlocker block(this);
+  if (text() != shown) setText(shown);
+  const int start = typing_.SelectionStart();
+  // A picker without the focus shows no selected part.
+  const int length = hasFocus() ? typing_.SelectionLength() : 0;
   if (length > 0) {
-    le->setSelection(start, length);
+    setSelection(start, length);
   } else {
-    le->deselect();
-    le->setCursorPosition(start);
+    deselect();
+    setCursorPosition(start);
   }
-  shown_ = text;
+  shown_ = shown;
   shownStart_ = start;
   shownLength_ = length;
 }
 
+void DateEdit::ShowHeld() {
+  const int at = typing_.CurrentIndex();
+  fault_ = DateTyping::Fault::None;
+  if (!noDateText_.isEmpty() && date() == minimum_) {
+    const QSignalBlocker block(this);
+    setText(noDateText_);
+    shown_.clear();  // the typing starts over on any key
+    return;
+  }
+  typing_.Load(std::u16string(), Held(), 0, 0, 0);
+  for (int i = 0; i < at; ++i) typing_.Right();
+  Show();
+}
+
 void DateEdit::FollowTyping() {
-  if (!keyboardTracking() || !typing_.PartEnded()) return;
-  if (const std::optional<CalendarDay> d = typing_.Date(); d && DateOf(*d) != date()) setDate(DateOf(*d));
+  if (!tracking_ || !typing_.PartEnded()) return;
+  if (const std::optional<CalendarDay> d = typing_.Date()) SetValue(QDateTime(DateOf(*d), time()), false);
 }
 
 DateTyping::Fault DateEdit::End() {
   Sync();
   const DateTyping::Fault fault = typing_.Finish();
   fault_ = fault;
-  if (fault == DateTyping::Fault::None) {
-    if (const QDate d = DateOf(*typing_.Date()); d != date()) setDate(d);
-    before_ = date();
-  } else if (date() != before_) {
-    setDate(before_);
-  }
+  const QDate day = fault == DateTyping::Fault::None ? DateOf(*typing_.Date()) : before_;
   Show();
+  if (fault == DateTyping::Fault::None) before_ = day;
+  SetValue(QDateTime(day, time()), false);
   return fault;
 }
 
 void DateEdit::StartAt(QDate day) {
   const QDate held = date();
-  setDate(day);
-  Sync();
+  SetValue(QDateTime(day, time()), true);
   before_ = held;
   typing_.Select(DateTyping::Kind::Day);
   Show();
 }
+
+// ------------------------------------------------------------------ refusals
 
 bool DateEdit::Validate() {
   if (ShowsNoDate() || End() == DateTyping::Fault::None) return true;
@@ -123,48 +205,84 @@ bool DateEdit::Validate() {
   return false;
 }
 
-void DateEdit::Refuse() {
+void DateEdit::Warn(const QString& message) {
   const QString name = fieldName_.isEmpty() ? QString() : fieldName_ + QStringLiteral(": ");
   refusing_ = true;
-  ui::ShowMessage(window(), ui::MsgType::Warning, QString::fromUtf8("Provera datuma"),
-                  name + QString::fromStdString(typing_.FaultText(fault_)), ui::Ok);
+  ui::ShowMessage(window(), ui::MsgType::Warning, QString::fromUtf8("Provera datuma"), name + message, ui::Ok);
   refusing_ = false;
+}
+
+void DateEdit::Refuse() {
+  if (std::exchange(pending_, false)) qApp->removeEventFilter(this);
+  Warn(QString::fromStdString(typing_.FaultText(fault_)));
   setFocus(Qt::OtherFocusReason);
   Show();
 }
 
-void DateEdit::keyPressEvent(QKeyEvent* e) {
-  if (isReadOnly()) {
-    QDateTimeEdit::keyPressEvent(e);
+void DateEdit::RefuseLater() {
+  if (pending_) return;
+  pending_ = true;
+  swallowing_ = false;
+  qApp->installEventFilter(this);
+  QTimer::singleShot(0, this, &DateEdit::RefusePending);
+}
+
+void DateEdit::RefusePending() {
+  if (!std::exchange(pending_, false)) return;
+  qApp->removeEventFilter(this);
+  if (fault_ == DateTyping::Fault::None || text() != shown_) return;
+  // A closed window reads none of its dates.
+  if (!window()->isVisible()) return;
+  if (!isVisible()) {
+    // Its page was left: the message, and the picker shows the date its list uses.
+    Warn(QString::fromStdString(typing_.FaultText(fault_)));
+    ShowHeld();
     return;
   }
+  Refuse();
+}
+
+bool DateEdit::PasteText(const QString& pasted) {
+  if (isReadOnly()) return false;
+  DateTyping trial = Rule();
+  const QDate held = ShowsNoDate() ? QDate() : date();
+  const CalendarDay base = held.isValid() ? DayOf(held) : DayOf(QDate(2000, 1, 1));
+  if (!trial.Load(pasted.toStdU16String(), base, 0, 0, 0)) {
+    Warn(QString::fromStdString(DateTyping::NotADateText(pasted.toStdU16String())));
+    setFocus(Qt::OtherFocusReason);
+    return false;
+  }
+  const DateTyping::Fault fault = trial.Finish();
+  if (fault != DateTyping::Fault::None) {
+    Warn(QString::fromStdString(trial.FaultText(fault)));
+    setFocus(Qt::OtherFocusReason);
+    return false;
+  }
+  if (!ShowsNoDate()) Sync();
+  const QDate before = ShowsNoDate() ? date() : before_;
+  // In place of the whole text, as if typed whole; the date counts as typing
+  // does, part by part with tracking, otherwise once the typing ends.
+  trial.Load(trial.Text(), base, 0, 0, 0);
+  typing_ = trial;
+  fault_ = DateTyping::Fault::None;
+  Show();
+  before_ = before;
+  if (tracking_) SetValue(QDateTime(DateOf(*typing_.Date()), time()), false);
+  return true;
+}
+
+// ------------------------------------------------------------------ keys
+
+bool DateEdit::Edits(QKeyEvent* e) {
   const int key = e->key();
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    if (!Validate()) {
-      e->accept();
-      return;
-    }
-    QDateTimeEdit::keyPressEvent(e);
-    return;
-  }
-  const QString text = e->text();
-  const bool types = text.size() == 1 && text[0].isPrint();
+  const QString typed = e->text();
+  const bool types = typed.size() == 1 && typed[0].isPrint();
   const bool command = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-  if (ShowsNoDate()) {
-    // Nothing to edit in the text for no date; a digit starts a date only
-    // where the picker says so.
-    if ((types && !command) || key == Qt::Key_Backspace || key == Qt::Key_Delete)
-      e->accept();
-    else
-      QDateTimeEdit::keyPressEvent(e);
-    return;
-  }
   Sync();
-  bool handled = true;
   if (e == QKeySequence::SelectAll) {
     typing_.SelectAll();
   } else if (command) {
-    handled = false;
+    return false;
   } else if (key == Qt::Key_Backspace) {
     typing_.Backspace();
   } else if (key == Qt::Key_Delete) {
@@ -177,46 +295,125 @@ void DateEdit::keyPressEvent(QKeyEvent* e) {
     typing_.Home();
   } else if (key == Qt::Key_End) {
     typing_.End();
-  } else if (types && text[0] >= u'0' && text[0] <= u'9') {
-    if (!typing_.Digit(text[0].unicode())) QApplication::beep();
-  } else if (types && IsSeparator(text[0])) {
+  } else if (types && typed[0] >= u'0' && typed[0] <= u'9') {
+    if (!typing_.Digit(typed[0].unicode())) QApplication::beep();
+  } else if (types && IsSeparator(typed[0])) {
     typing_.Separator();
   } else if (!types) {
-    handled = false;
+    return false;
   }  // letters have no place in a date
-  if (handled) {
-    FollowTyping();
-    Show();
+  FollowTyping();
+  Show();
+  return true;
+}
+
+void DateEdit::keyPressEvent(QKeyEvent* e) {
+  const int key = e->key();
+  const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  if ((key == Qt::Key_F4 && mods == Qt::NoModifier) || (key == Qt::Key_Down && mods == Qt::AltModifier)) {
+    ShowCalendar();
     e->accept();
     return;
   }
-  if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
-    // The arrows step the part the typing is in, from the date typed so far.
-    if (!Validate()) {
+  if (e == QKeySequence::Copy || e == QKeySequence::Cut) {
+    copy();  // the text stays: a date has no part to cut out
+    e->accept();
+    return;
+  }
+  if (isReadOnly()) {
+    QLineEdit::keyPressEvent(e);
+    return;
+  }
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // A whole date lets Enter go on to the window; a refused one keeps it.
+    if (Validate())
+      e->ignore();
+    else
+      e->accept();
+    return;
+  }
+  if (key == Qt::Key_Escape) {
+    Sync();
+    DateTyping held = Rule();
+    held.Load(std::u16string(), DayOf(before_.isValid() ? before_ : date()), 0, 0, 0);
+    const bool typed = fault_ != DateTyping::Fault::None || date() != before_ ||
+                       (!ShowsNoDate() && text() != QString::fromStdU16String(held.Text()));
+    if (!typed) {
+      e->ignore();  // the window's own Escape
+      return;
+    }
+    SetValue(QDateTime(before_, time()), true);
+    e->accept();
+    return;
+  }
+  if (e == QKeySequence::Paste) {
+    PasteText(QGuiApplication::clipboard()->text());
+    e->accept();
+    return;
+  }
+  if (ShowsNoDate()) {
+    // Nothing to edit in the text for no date; a digit starts a date only
+    // where the picker says so.
+    const bool types = e->text().size() == 1 && e->text()[0].isPrint();
+    if (types || key == Qt::Key_Backspace || key == Qt::Key_Delete)
+      e->accept();
+    else
+      e->ignore();
+    return;
+  }
+  if (Edits(e)) {
+    e->accept();
+    return;
+  }
+  if (!(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    const int steps = key == Qt::Key_Up       ? 1
+                      : key == Qt::Key_Down   ? -1
+                      : key == Qt::Key_PageUp ? 10
+                      : key == Qt::Key_PageDown ? -10
+                                                : 0;
+    if (steps) {
+      Step(steps);
       e->accept();
       return;
     }
-    setCurrentSection(SectionOf(typing_.CurrentKind()));
   }
-  QDateTimeEdit::keyPressEvent(e);
+  // Undo, redo and the other edits of a plain line have no place in a date.
+  if (e == QKeySequence::Undo || e == QKeySequence::Redo || e == QKeySequence::DeleteStartOfWord ||
+      e == QKeySequence::DeleteEndOfWord || e == QKeySequence::DeleteEndOfLine) {
+    e->accept();
+    return;
+  }
+  e->ignore();
+}
+
+// The arrows and the wheel step the part the typing is in, from the date typed so far.
+void DateEdit::Step(int steps) {
+  if (ShowsNoDate() || !Validate()) return;
+  const DateTyping::Kind kind = typing_.CurrentKind();
+  const QDate d = date();
+  const QDate next = kind == DateTyping::Kind::Day     ? d.addDays(steps)
+                     : kind == DateTyping::Kind::Month ? d.addMonths(steps)
+                                                       : d.addYears(steps);
+  SetValue(QDateTime(std::clamp(next, FirstDate(), maximum_), time()), true);
+  typing_.Select(kind);
+  Show();
 }
 
 void DateEdit::wheelEvent(QWheelEvent* e) {
-  if (!ShowsNoDate() && !isReadOnly() && hasFocus()) {
-    if (End() != DateTyping::Fault::None) {
-      e->accept();
-      return;
-    }
-    setCurrentSection(SectionOf(typing_.CurrentKind()));
+  const int delta = e->angleDelta().y();
+  if (!hasFocus() || isReadOnly() || ShowsNoDate() || delta == 0) {
+    e->ignore();
+    return;
   }
-  QDateTimeEdit::wheelEvent(e);
+  Step(delta > 0 ? 1 : -1);
+  e->accept();
 }
 
 bool DateEdit::focusNextPrevChild(bool next) {
-  if (!hasFocus() || ShowsNoDate()) return QAbstractSpinBox::focusNextPrevChild(next);
+  if (!hasFocus() || ShowsNoDate() || isReadOnly()) return QLineEdit::focusNextPrevChild(next);
   Sync();
-  // Tab goes through the parts before it leaves the picker, as the
-  // platform's picker does; from a whole selected text it leaves at once.
+  // Tab goes through the parts before it leaves the picker; from a whole
+  // selected text it leaves at once.
   const int at = typing_.CurrentIndex();
   if (!typing_.WholeSelected() && (next ? at < 2 : at > 0)) {
     if (next)
@@ -227,81 +424,201 @@ bool DateEdit::focusNextPrevChild(bool next) {
     Show();
     return true;
   }
-  return QAbstractSpinBox::focusNextPrevChild(next);
+  return QLineEdit::focusNextPrevChild(next);
 }
 
+// ------------------------------------------------------------------ focus
+
 void DateEdit::focusInEvent(QFocusEvent* e) {
+  const Qt::FocusReason reason = e->reason();
   // A refused or unfinished text stays when the focus comes back.
-  const bool keep = lineEdit()->text() == shown_ &&
-                    (fault_ != DateTyping::Fault::None || shown_ != textFromDateTime(dateTime()));
-  QDateTimeEdit::focusInEvent(e);
-  if (keep) Show();
+  const bool keep = !shown_.isEmpty() && text() == shown_ && (fault_ != DateTyping::Fault::None || date() != before_ ||
+                                                              reason == Qt::ActiveWindowFocusReason ||
+                                                              reason == Qt::PopupFocusReason);
+  QLineEdit::focusInEvent(e);
+  if (ShowsNoDate()) {
+    deselect();
+    return;
+  }
+  if (keep) {
+    Show();
+    return;
+  }
+  before_ = date();
+  ShowHeld();
+  Sync();
+  if (reason == Qt::BacktabFocusReason)
+    typing_.End();
+  else if (reason != Qt::MouseFocusReason)
+    typing_.Home();
+  Show();
 }
 
 void DateEdit::focusOutEvent(QFocusEvent* e) {
   const Qt::FocusReason reason = e->reason();
-  const bool keep = lineEdit()->text() == shown_;
-  if (refusing_ || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || ShowsNoDate()) {
-    // Another window or the calendar for a moment: the typing goes on after.
-    QDateTimeEdit::focusOutEvent(e);
-    if (keep) Show();
+  // The typing ends before the line takes away its selection.
+  const bool ends = !refusing_ && reason != Qt::PopupFocusReason && !ShowsNoDate() && !isReadOnly();
+  const DateTyping::Fault fault = ends ? End() : DateTyping::Fault::None;
+  QLineEdit::focusOutEvent(e);
+  if (fault == DateTyping::Fault::None) return;
+  const QWidget* to = QApplication::focusWidget();
+  if (to && to->property(kLeavesDatesUnread).toBool()) return;
+  RefuseLater();
+}
+
+void DateEdit::hideEvent(QHideEvent* e) {
+  popup_->hide();
+  QLineEdit::hideEvent(e);
+}
+
+// ------------------------------------------------------------------ the mouse
+
+void DateEdit::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::MiddleButton) {
+    e->accept();  // the paste comes with the release
     return;
   }
-  const DateTyping::Fault fault = End();
-  QDateTimeEdit::focusOutEvent(e);
-  if (fault == DateTyping::Fault::None) return;
-  Show();  // kept for correction
-  // Not from inside the focus change; not when a button's own check follows.
-  if (qobject_cast<QPushButton*>(QApplication::focusWidget())) return;
-  QTimer::singleShot(0, this, [this] {
-    if (isVisible() && fault_ != DateTyping::Fault::None && lineEdit()->text() == shown_) Refuse();
-  });
+  if (e->button() != Qt::LeftButton || isReadOnly() || ShowsNoDate()) {
+    QLineEdit::mousePressEvent(e);
+    return;
+  }
+  // A click selects the part it lands on, so that typing replaces it.
+  Sync();
+  typing_.Click(cursorPositionAt(e->position().toPoint()));
+  FollowTyping();
+  Show();
+  e->accept();
+}
+
+void DateEdit::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+
+void DateEdit::mouseMoveEvent(QMouseEvent* e) {
+  if (e->buttons() & (Qt::LeftButton | Qt::MiddleButton)) {
+    e->accept();  // no selection dragged across the parts, nor a drag started
+    return;
+  }
+  QLineEdit::mouseMoveEvent(e);
+}
+
+void DateEdit::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::MiddleButton) {
+    // The X11 primary selection, read whole as a date.
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection() && !isReadOnly()) PasteText(clipboard->text(QClipboard::Selection));
+    e->accept();
+    return;
+  }
+  if (e->button() == Qt::LeftButton) {
+    e->accept();
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(e);
+}
+
+void DateEdit::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }
+
+void DateEdit::dragMoveEvent(QDragMoveEvent* e) {
+  // A text is taken whole wherever it is dropped.
+  if (!isReadOnly() && e->mimeData()->hasText())
+    e->acceptProposedAction();
+  else
+    e->ignore();
+}
+
+void DateEdit::dropEvent(QDropEvent* e) {
+  if (isReadOnly() || !e->mimeData()->hasText()) {
+    e->ignore();
+    return;
+  }
+  e->acceptProposedAction();
+  setFocus(Qt::MouseFocusReason);
+  PasteText(e->mimeData()->text());
+}
+
+void DateEdit::contextMenuEvent(QContextMenuEvent* e) {
+  QMenu* menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (QAction* a : menu->actions()) {
+    const QString name = a->objectName();
+    if (name == "edit-undo" || name == "edit-redo" || name == "edit-cut" || name == "edit-delete") {
+      a->setVisible(false);
+    } else if (name == "edit-paste") {
+      // The whole pasted text is read as a date, as Ctrl+V reads it.
+      QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+      connect(a, &QAction::triggered, this, [this] { PasteText(QGuiApplication::clipboard()->text()); });
+    } else if (name == "select-all") {
+      QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+      connect(a, &QAction::triggered, this, [this] {
+        if (ShowsNoDate()) return;
+        Sync();
+        typing_.SelectAll();
+        Show();
+      });
+    }
+  }
+  menu->popup(e->globalPos());
+}
+
+// ------------------------------------------------------------------ the calendar
+
+bool DateEdit::CalendarShown() const { return popup_->isVisible(); }
+
+void DateEdit::ShowCalendar() {
+  if (isReadOnly() || !isEnabled() || popup_->isVisible()) return;
+  QDate day = date();
+  if (ShowsNoDate()) {
+    const dt::DateParts today = dt::Decode(os::Now());
+    day = QDate(today.year, today.month, today.day);
+  } else {
+    Sync();
+    if (const std::optional<CalendarDay> typed = typing_.Date()) day = DateOf(*typed);
+  }
+  calendar_->setDateRange(FirstDate(), maximum_);
+  calendar_->setSelectedDate(day);
+  popup_->adjustSize();
+  QPoint at = mapToGlobal(QPoint(0, height()));
+  if (const QScreen* s = screen()) {
+    const QRect room = s->availableGeometry();
+    if (at.y() + popup_->height() > room.bottom()) at.setY(mapToGlobal(QPoint(0, 0)).y() - popup_->height());
+    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - popup_->width())));
+  }
+  popup_->move(at);
+  popup_->show();
+  calendar_->setFocus(Qt::PopupFocusReason);
+}
+
+void DateEdit::ChooseDay(QDate day) {
+  popup_->hide();
+  if (!day.isValid()) return;
+  setFocus(Qt::PopupFocusReason);
+  fault_ = DateTyping::Fault::None;
+  SetValue(QDateTime(day, time()), true);
+  typing_.Select(DateTyping::Kind::Day);
+  Show();
 }
 
 bool DateEdit::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != lineEdit() || ShowsNoDate() || isReadOnly()) return QDateTimeEdit::eventFilter(watched, event);
-  switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-      auto* m = static_cast<QMouseEvent*>(event);
-      if (m->button() != Qt::LeftButton) break;
-      // A click selects the part it lands on, so that typing replaces it.
-      Sync();
-      typing_.Click(lineEdit()->cursorPositionAt(m->position().toPoint()));
-      FollowTyping();
-      Show();
+  const QEvent::Type type = event->type();
+  if (pending_ && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                   (type == QEvent::MouseButtonRelease && swallowing_))) {
+    // The click that left the picker with a refused text does nothing: its
+    // press and, when the press was taken here, its release.
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w != this) {
+      swallowing_ = type != QEvent::MouseButtonRelease;
       return true;
     }
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease:
-      if (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton ||
-          static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        return true;  // no selection dragged across the parts
-      break;
-    default: break;
   }
-  return QDateTimeEdit::eventFilter(watched, event);
-}
-
-QValidator::State DateEdit::validate(QString& input, int&) const {
-  if (!specialValueText().isEmpty() && input == specialValueText()) return QValidator::Acceptable;
-  for (const QChar c : input)
-    if (c.isLetter()) return QValidator::Invalid;
-  std::u16string written;
-  if (Rule().Read(input.toStdU16String(), Held(), &written) && written == input.toStdU16String())
-    return QValidator::Acceptable;
-  return QValidator::Intermediate;
-}
-
-void DateEdit::fixup(QString& input) const {
-  std::u16string written;
-  if (Rule().Read(input.toStdU16String(), Held(), &written)) input = QString::fromStdU16String(written);
-}
-
-QDateTime DateEdit::dateTimeFromText(const QString& text) const {
-  if (!specialValueText().isEmpty() && text == specialValueText()) return minimumDateTime();
-  // The time of day stays as it was (the filter's end holds one).
-  if (const std::optional<CalendarDay> d = Rule().Read(text.toStdU16String(), Held()))
-    return QDateTime(DateOf(*d), time());
-  return dateTime();
+  if (type == QEvent::KeyPress && watched != this && popup_->isAncestorOf(qobject_cast<QWidget*>(watched))) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
+      popup_->hide();
+      return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      ChooseDay(calendar_->selectedDate());
+      return true;
+    }
+  }
+  return QLineEdit::eventFilter(watched, event);
 }

@@ -4,12 +4,10 @@
 
 TDatePicker::TDatePicker(QWidget* parent) : DateEdit(parent) {
   setDisplayFormat(PickerDateFormat(QLocale::system()));
-  setCalendarPopup(true);
   setDateRange(QDate(1752, 10, 1), QDate(9999, 12, 31));
   // Each new date reloads the orders list: the typed date counts once typed
   // whole, not part by part.
   setKeyboardTracking(false);
-  TypeYearsAsTwoDigits(this);
 }
 
 QString PickerDateFormat(const QLocale& locale) {
@@ -21,11 +19,4 @@ QString PickerDateFormat(const QLocale& locale) {
   f.replace(QRegularExpression("y+"), "yyyy");
   if (!f.contains("dd") || !f.contains("MM") || !f.contains("yyyy")) f = "dd.MM.yyyy.";
   return f;
-}
-
-QString ExpandYearInText(const QString& text, const QString& format) {
-  const std::u16string typed = text.toStdU16String();
-  std::u16string written;
-  if (!DateTyping(format.toStdU16String()).Read(typed, {2000, 1, 1}, &written)) return text;
-  return QString::fromStdU16String(written);
 }

@@ -5,7 +5,6 @@
 #include <QLocale>
 
 #include "DateEdit.h"
-#include "YearTyping.h"
 
 class TDatePicker : public DateEdit {
   Q_OBJECT
@@ -15,7 +14,3 @@ class TDatePicker : public DateEdit {
 
 // The locale's short date format with two-digit days and months and four-digit years.
 QString PickerDateFormat(const QLocale& locale);
-// A date typed as text, written as the picker shows it (a one- or two-digit
-// year in full, days and months with two digits); a text that gives no date
-// stays as it is.
-QString ExpandYearInText(const QString& text, const QString& format);

@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 
-#include "YearTyping.h"
 #include "os/Clock.h"
 
 namespace {
@@ -13,12 +12,8 @@ const QDate kNoDate(1752, 9, 30);
 
 TDateTimePicker::TDateTimePicker(QWidget* parent) : DateEdit(parent) {
   setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  setCalendarPopup(true);
-  setMinimumDate(kNoDate);
-  setMaximumDate(QDate(9999, 12, 31));
+  setDateRange(kNoDate, QDate(9999, 12, 31));
   setSpecialValueText(QString::fromUtf8(kNoDateText));
-  setButtonSymbols(QAbstractSpinBox::NoButtons);
-  TypeYearsAsTwoDigits(this);
   Clear();
 }
 

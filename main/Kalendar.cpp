@@ -8,18 +8,22 @@
 #include "YearTyping.h"
 #include "gui/Dialogs.h"
 
+void DressCalendar(QCalendarWidget* calendar) {
+  calendar->setLocale(QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia));
+  calendar->setFirstDayOfWeek(Qt::Monday);
+  calendar->setNavigationBarVisible(true);
+  calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+  calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  calendar->setGridVisible(true);
+  TypeYearsAsTwoDigits(calendar);
+}
+
 TKalendarDialog::TKalendarDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("Kalendar");
   setWindowTitle(QString::fromUtf8("Izbor datuma"));
   Calendar = new QCalendarWidget(this);
   Calendar->setObjectName("Calendar");
-  Calendar->setLocale(QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia));
-  Calendar->setFirstDayOfWeek(Qt::Monday);
-  Calendar->setNavigationBarVisible(true);
-  Calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
-  Calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-  Calendar->setGridVisible(true);
-  TypeYearsAsTwoDigits(Calendar);
+  DressCalendar(Calendar);
   OkButton = new QPushButton(QString::fromUtf8("&OK"), this);
   OkButton->setObjectName("OkButton");
   OkButton->setDefault(true);

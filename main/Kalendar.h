@@ -8,6 +8,11 @@
 class QCalendarWidget;
 class QPushButton;
 
+// The look every calendar of the program shares: Serbian in Latin script
+// (the system's Serbian would name months and days in Cyrillic), weeks from
+// Monday, and years typed as in the pickers.
+void DressCalendar(QCalendarWidget* calendar);
+
 class TKalendarDialog : public QDialog {
   Q_OBJECT
  public:

@@ -164,8 +164,8 @@ OrdersTab::OrdersTab(TPocetna& owner, QWidget* parent) : QWidget(parent), owner_
   connect(FindNalog, &QLineEdit::textChanged, this, filterChanged);
   connect(NalogVrste, &QComboBox::currentIndexChanged, this, filterChanged);
   connect(NalogStatus, &QComboBox::currentIndexChanged, this, filterChanged);
-  connect(DatumOd, &QDateTimeEdit::dateTimeChanged, this, filterChanged);
-  connect(DatumDo, &QDateTimeEdit::dateTimeChanged, this, filterChanged);
+  connect(DatumOd, &DateEdit::dateTimeChanged, this, filterChanged);
+  connect(DatumDo, &DateEdit::dateTimeChanged, this, filterChanged);
   connect(BezDatuma, &QCheckBox::toggled, this, [w] { Guarded([w] { w->BezDatumaChange(); }); });
   OnClick(SpeedButton4, w, &TPocetna::SpeedButton4Click);
   OnClick(BitBtn10, w, &TPocetna::BitBtn10Click);
@@ -327,8 +327,19 @@ bool OrdersTab::PrepareListQuery(db::Query& upit, int limit) const {
   return true;
 }
 
+bool OrdersTab::TakeTypedDates() {
+  for (TDatePicker* d : {DatumOd, DatumDo}) {
+    if (!d->isEnabled()) continue;
+    // The list is loaded here anyway: the new date's own reload would nest in this one.
+    const QSignalBlocker block(d);
+    if (!d->Validate()) return false;
+  }
+  return true;
+}
+
 void OrdersTab::Load(db::Query& upit, int limit) {
   if (NalogVrste->currentIndex() < 0 || NalogStatus->currentIndex() < 0) return;
+  if (!TakeTypedDates()) return;
   WaitWindowScope wait;
   PrepareListQuery(upit, limit);
   model_->Load(upit);

@@ -56,6 +56,10 @@ class OrdersTab : public QWidget {
   // Prepares the list's statement on the query from the filter; false, with
   // nothing done, without a kind and a status.
   bool PrepareListQuery(db::Query& upit, int limit) const;
+  // Ends the typing in the date pickers, as every command that reads their
+  // dates does first: a whole typed date is taken; false after the message
+  // about a typed date that does not exist.
+  bool TakeTypedDates();
   // Fills the kinds and selects the remembered position when it is one.
   void LoadKinds(db::Query& upit, int rememberedKind);
   void UpdateSelectionSummary();

@@ -1,7 +1,6 @@
 #include "YearTyping.h"
 
 #include <QCalendarWidget>
-#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -83,11 +82,6 @@ class CalendarYearKeys : public YearKeys {
 };
 
 }  // namespace
-
-void TypeYearsAsTwoDigits(QDateTimeEdit* picker) {
-  if (picker->calendarPopup())
-    if (QCalendarWidget* calendar = picker->calendarWidget()) TypeYearsAsTwoDigits(calendar);
-}
 
 void TypeYearsAsTwoDigits(QCalendarWidget* calendar) {
   calendar->setDateEditEnabled(false);

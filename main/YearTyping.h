@@ -7,11 +7,7 @@
 #include "DateTyping.h"
 
 class QCalendarWidget;
-class QDateTimeEdit;
 
-// Typed years in the picker's drop-down calendar (the picker's own text
-// takes its keys through DateTyping).
-void TypeYearsAsTwoDigits(QDateTimeEdit* picker);
 // Typed years in the calendar's year box; the typed year becomes the
 // selected day's, and Enter there ends the year's editing only. Typing into
 // the day grid is switched off: its own year field would misread two digits.

@@ -14,7 +14,7 @@
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
-class QDateTimeEdit;
+class TDatePicker;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -194,8 +194,8 @@ class TPocetna : public QMainWindow {
   QComboBox* NalogVrste = nullptr;
   QComboBox* NalogStatus = nullptr;
   QCheckBox* BezDatuma = nullptr;
-  QDateTimeEdit* DatumOd = nullptr;
-  QDateTimeEdit* DatumDo = nullptr;
+  TDatePicker* DatumOd = nullptr;
+  TDatePicker* DatumDo = nullptr;
 
   // Options tab.
   QComboBox* StampacSivTip = nullptr;

@@ -155,7 +155,7 @@ void TPocetna::BitBtn4Click() {
 // ---------------------------------------------------------------- .xls list
 
 void TPocetna::MenuItem16Click() {
-  if (!Orders()->PrepareListQuery(Upit, Limit->value())) return;
+  if (!Orders()->TakeTypedDates() || !Orders()->PrepareListQuery(Upit, Limit->value())) return;
   const UpitClosed closed{Upit};
   Upit.Open();
   const auto file = SaveDialog1(this, "Excel file (.xls) (*.xls)");

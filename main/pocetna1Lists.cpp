@@ -2,12 +2,12 @@
 // orders list's menus, each a short call into its tab.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 
 #include "ClientsTab.h"
+#include "DatePicker.h"
 #include "OrderControls.h"
 #include "OrdersTab.h"
 #include "PaymentCodesTab.h"

@@ -1,6 +1,9 @@
 // The typing rule of the date pickers, key by key, without a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "DateTyping.h"
 
 namespace {
@@ -68,6 +71,15 @@ TEST(DateTyping, DatesTypedWithPointsOrDigitsOnly) {
       {"15.03.41", 0, "15.03.1941.", DateTyping::Fault::None},
       {"15.03.7", 0, "15.03.2007.", DateTyping::Fault::None},
       {"15/03-2026", 0, "15.03.2026.", DateTyping::Fault::None},  // any separator ends a part
+      // Serbian as written, a space after each point: a run of separators,
+      // or one right after a part ended by itself, skips no part.
+      {"15. 4. 2026.", 0, "15.04.2026.", DateTyping::Fault::None},
+      {"1. 4. 2026.", 0, "01.04.2026.", DateTyping::Fault::None},
+      {"1. 4. 26", 0, "01.04.2026.", DateTyping::Fault::None},
+      {"15..03..2026", 0, "15.03.2026.", DateTyping::Fault::None},
+      {"1.-2.-26", 0, "01.02.2026.", DateTyping::Fault::None},
+      {"31.. 12 .. 25", 0, "31.12.2025.", DateTyping::Fault::None},
+      {" 7.8.26", 0, "07.08.2026.", DateTyping::Fault::None},  // a leading space moves nowhere
       {"3", 0, "03.06.2026.", DateTyping::Fault::None},
       {"35", 0, "03.06.2026.", DateTyping::Fault::None},   // no day 35: the 5 is refused
       {"1.13", 0, "01.01.2026.", DateTyping::Fault::None},  // nor month 13
@@ -198,6 +210,9 @@ TEST(DateTyping, WholeTextsReadAsTheyWouldBeTyped) {
       {u" 1 / 2 / 1999 ", CalendarDay{1999, 2, 1}, "01.02.1999."}, {u"31.04.2026.", std::nullopt, ""},
       {u"15..2026.", CalendarDay{2026, 6, 15}, "15.06.2026."},  // the empty month is the held one
       {u"1.2.3.4", std::nullopt, ""},
+      // Year first, as databases and other programs write dates.
+      {u"2026-03-15", CalendarDay{2026, 3, 15}, "15.03.2026."}, {u" 2026-3-5 ", CalendarDay{2026, 3, 5}, "05.03.2026."},
+      {u"2026.04.31", std::nullopt, ""},
   };
   for (const auto& c : cases) {
     std::u16string written;
@@ -205,6 +220,21 @@ TEST(DateTyping, WholeTextsReadAsTheyWouldBeTyped) {
     if (c.date) {
       EXPECT_EQ(Utf8(written), c.written);
     }
+  }
+  // Other formats write a text read whole in their own order and shape.
+  const struct {
+    const char16_t* format;
+    const char16_t* text;
+    const char* written;
+  } shaped[] = {
+      {u"dd.MM.yyyy.", u"15.03.40.", "15.03.2040."}, {u"dd.MM.yyyy.", u"01.01.7.", "01.01.2007."},
+      {u"dd.MM.yyyy.", u"15.03.1924.", "15.03.1924."}, {u"MM/dd/yyyy", u"03/15/41", "03/15/1941"},
+      {u"yyyy-MM-dd", u"2024-03-15", "2024-03-15"},   {u"yyyy-MM-dd", u"24-3-15", "2024-03-15"},
+  };
+  for (const auto& c : shaped) {
+    std::u16string written;
+    EXPECT_TRUE(DateTyping(c.format).Read(c.text, {2026, 6, 15}, &written)) << Utf8(c.text);
+    EXPECT_EQ(Utf8(written), c.written);
   }
   // The years a short year stands for.
   EXPECT_EQ(TypedYear(u"0"), 2000);
@@ -214,6 +244,54 @@ TEST(DateTyping, WholeTextsReadAsTheyWouldBeTyped) {
   EXPECT_EQ(TypedYear(u"2024"), 2024);
   EXPECT_EQ(TypedYear(u"202"), std::nullopt);
   EXPECT_EQ(TypedYear(u""), std::nullopt);
+  // A text that gives no date at all names itself, cut short when long.
+  EXPECT_EQ(DateTyping::NotADateText(u" abc \n"), "tekst \"abc\" nije datum.");
+  EXPECT_EQ(DateTyping::NotADateText(std::u16string(50, u'x')),
+            "tekst \"" + std::string(40, 'x') + "\u2026\" nije datum.");
+}
+
+// Every way people write a date: separators . / - , and a space, with or
+// without spaces after them, a closing separator or none, one or two digits
+// for the day and the month, two or four for the year, blanks around the
+// whole. Typed key by key from a selected day or from the whole text
+// selected, and read whole as a paste reads it, each gives the date meant.
+TEST(DateTyping, EveryWayOfWritingADateTypedOrPasted) {
+  const CalendarDay dates[] = {{2026, 4, 15}, {2026, 4, 1}, {1999, 12, 5}, {2025, 12, 31}, {2028, 2, 29}, {2000, 1, 9}};
+  const char separators[] = {'.', '/', '-', ',', ' '};
+  auto digits = [](int v, int width) {
+    std::string s = std::to_string(v);
+    return std::string(size_t(std::max(0, width - int(s.size()))), '0') + s;
+  };
+  int written = 0;
+  for (const CalendarDay& d : dates)
+    for (char sep : separators)
+      for (int blanks = 0; blanks <= 2; ++blanks)
+        for (bool closing : {false, true})
+          for (int dayWidth : {1, 2})
+            for (int monthWidth : {1, 2})
+              for (int yearWidth : {2, 4})
+                for (bool around : {false, true}) {
+                  if ((dayWidth == 1 && d.day > 9) || (monthWidth == 1 && d.month > 9)) continue;
+                  const std::string after = std::string(1, sep) + std::string(size_t(blanks), ' ');
+                  std::string text = std::string(around ? " " : "") + digits(d.day, dayWidth) + after +
+                                     digits(d.month, monthWidth) + after + digits(d.year % (yearWidth == 2 ? 100 : 10000), yearWidth) +
+                                     (closing ? std::string(1, sep) : "") + (around ? " " : "");
+                  ++written;
+                  const std::u16string typed(text.begin(), text.end());
+                  for (int selected : {0, 3}) {
+                    DateTyping t(u"dd.MM.yyyy.");
+                    t.SetRange({1752, 10, 1}, {9999, 12, 31});
+                    if (selected == 3)
+                      t.Load(u"20.06.2011.", {2011, 6, 20}, 0, 11, 11);
+                    else
+                      t.Load(u"20.06.2011.", {2011, 6, 20}, 0, 2, 0);
+                    Press(t, text);
+                    ASSERT_EQ(t.Finish(), DateTyping::Fault::None) << "typed \"" << text << "\"";
+                    EXPECT_EQ(t.Date(), d) << "typed \"" << text << "\" from part " << selected;
+                    EXPECT_EQ(t.Read(typed, {2011, 6, 20}), d) << "pasted \"" << text << "\"";
+                  }
+                }
+  EXPECT_GT(written, 1500);
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 // the pickers' drop-down calendars.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -35,13 +39,13 @@ using date_typing::PointAt;
 
 // Types the year into a picker's year section, entered as `entry` says, and
 // leaves the picker with Enter.
-QDate TypeYear(QDateTimeEdit& picker, Entry entry, const QString& digits) {
-  auto* le = picker.findChild<QLineEdit*>();
+QDate TypeYear(DateEdit& picker, Entry entry, const QString& digits) {
+  QLineEdit* le = &picker;
   const int yearAt = static_cast<int>(picker.displayFormat().indexOf("yyyy"));
   switch (entry) {
     case Entry::Click: QTest::mouseClick(le, Qt::LeftButton, {}, PointAt(le, yearAt + 2)); break;
     case Entry::DoubleClick: QTest::mouseDClick(le, Qt::LeftButton, {}, PointAt(le, yearAt + 2)); break;
-    case Entry::SectionSelection: picker.setSelectedSection(QDateTimeEdit::YearSection); break;
+    case Entry::SectionSelection: picker.setSelection(yearAt, 4); break;
   }
   QTest::keyClicks(&picker, digits);
   QTest::keyClick(&picker, Qt::Key_Return);
@@ -163,17 +167,20 @@ class DateTyping : public ListsFixture {
     editor.SetKind(1);
     editor.pl1->setText("x");  // Enter in a field would otherwise open the payer chooser
     const QDate day(today.year, today.month, today.day);
-    auto filterSet = [](QDateTimeEdit* e) { return [e](QDate d) { e->setDate(d); }; };
+    auto filterSet = [](DateEdit* e) { return [e](QDate d) { e->setDate(d); }; };
     auto editorSet = [](TDateTimePicker* e) {
       return [e](QDate d) { e->SetValue(dt::EncodeDate(d.year(), d.month(), d.day())); };
     };
+    auto* pages = w.findChild<QTabBar*>();
+    ASSERT_TRUE(pages);
+    auto page = [pages](int i) { return [pages, i] { QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(i).center()); }; };
     const date_typing::Picker filter[] = {
-        {"Od dana", tab->DatumOd, tab->FindNalog, filterSet(tab->DatumOd)},
-        {"Do", tab->DatumDo, tab->FindNalog, filterSet(tab->DatumDo)},
+        {"Od dana", tab->DatumOd, tab->FindNalog, filterSet(tab->DatumOd), tab->SpeedButton4, page(0), page(2)},
+        {"Do", tab->DatumDo, tab->FindNalog, filterSet(tab->DatumDo), tab->SpeedButton4, page(1), page(2)},
     };
     const date_typing::Picker editors[] = {
-        {"Datum", editor.datum, editor.mesto, editorSet(editor.datum)},
-        {"Valuta", editor.d_valuta, editor.mesto, editorSet(editor.d_valuta)},
+        {"Datum", editor.datum, editor.mesto, editorSet(editor.datum), editor.hitno},
+        {"Valuta", editor.d_valuta, editor.mesto, editorSet(editor.d_valuta), editor.hitno},
     };
     for (const auto& p : filter)
       for (const auto& c : date_typing::kCases) date_typing::Play(dialogs, p, c, day);
@@ -262,5 +269,298 @@ TEST_F(DateTyping, AnEmptiedYearInTheCalendars) {
     EXPECT_EQ(dialog.Calendar->selectedDate(), QDate(c.year, 6, 15));
   }
 }
+
+// ------------------------------------------------- a typed date that every command sees
+
+namespace more {
+
+using date_typing::Keys;
+using date_typing::Settle;
+using date_typing::U;
+
+class TypedDates : public ListsFixture {
+ protected:
+  OrdersTab* tab = nullptr;
+  TPocetna* w = nullptr;
+
+  // Orders on 5 and 20 March, 10 May and 10 June 2026, the clock on 15 June.
+  void Start() {
+    os::SetClock([] { return dt::EncodeDateTime({2026, 6, 15, 10, 30, 0, 0}); });
+    for (TDateTime d : {dt::EncodeDate(2026, 3, 5), dt::EncodeDate(2026, 3, 20), dt::EncodeDate(2026, 5, 10),
+                        dt::EncodeDate(2026, 6, 10)})
+      addOrder({.datum = d});
+    w = &start();
+    driving::ShowActive(w);
+    tab = w->findChild<OrdersTab*>();
+    ASSERT_TRUE(tab);
+  }
+  QString Shown(QDate d) const { return d.toString(tab->DatumOd->displayFormat()); }
+  // The focus comes by Tab, the day selected.
+  void Enter(DateEdit* picker) {
+    QApplication::setActiveWindow(picker->window());
+    tab->FindNalog->setFocus(Qt::OtherFocusReason);
+    picker->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(picker->hasFocus());
+  }
+  std::vector<std::string> Dates() const { return column(orders(), 5); }
+};
+
+TEST_F(TypedDates, TheRefreshButtonTakesTheTypedDates) {
+  Start();
+  for (bool autoFil : {false, true}) {
+    SCOPED_TRACE(autoFil ? "with automatic filtering" : "without automatic filtering");
+    w->AutoFil->setChecked(autoFil);
+    tab->DatumOd->setDate(QDate(2026, 1, 1));
+    tab->DatumDo->setDate(QDate(2026, 6, 15));
+    QTest::mouseClick(tab->SpeedButton4, Qt::LeftButton);
+    ASSERT_EQ(Dates(), (std::vector<std::string>{"05.03.2026.", "20.03.2026.", "10.05.2026.", "10.06.2026."}));
+    dialogs.messages.clear();
+
+    Enter(tab->DatumOd);
+    Keys("01.05.2026");
+    QTest::mouseClick(tab->SpeedButton4, Qt::LeftButton);  // the button takes no focus
+    Settle();
+    EXPECT_EQ(tab->DatumOd->date(), QDate(2026, 5, 1));
+    EXPECT_EQ(tab->DatumOd->text(), Shown(QDate(2026, 5, 1)));
+    EXPECT_EQ(Dates(), (std::vector<std::string>{"10.05.2026.", "10.06.2026."}));
+    EXPECT_EQ(summary().rfind("Izabrano naloga: 0/2", 0), 0u) << summary();
+
+    Enter(tab->DatumDo);
+    Keys("31. 5. 26");
+    QTest::mouseClick(tab->SpeedButton4, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(tab->DatumDo->dateTime(), QDateTime(QDate(2026, 5, 31), QTime(10, 30)));  // the time of day kept
+    EXPECT_EQ(Dates(), (std::vector<std::string>{"10.05.2026."}));
+    EXPECT_EQ(summary().rfind("Izabrano naloga: 0/1", 0), 0u) << summary();
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // A date that does not exist: the warning, and the list stays as it is.
+    Enter(tab->DatumOd);
+    Keys("3104");
+    QTest::mouseClick(tab->SpeedButton4, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].caption, "Provera datuma");
+    EXPECT_EQ(dialogs.messages[0].text,
+              ("Od dana: datum 31.04.2026" + tab->DatumOd->displayFormat().mid(10) +
+               " ne postoji, april 2026. ima 30 dana.")
+                  .toStdString());
+    EXPECT_EQ(Dates(), (std::vector<std::string>{"10.05.2026."}));
+    EXPECT_EQ(tab->DatumOd->date(), QDate(2026, 5, 1));
+    EXPECT_TRUE(tab->DatumOd->hasFocus());
+    QTest::keyClick(tab->DatumOd, Qt::Key_Escape);
+    EXPECT_EQ(tab->DatumOd->text(), Shown(QDate(2026, 5, 1)));
+  }
+}
+
+// A button whose command reads no date, clicked while "Od dana:" holds a
+// date that does not exist: the warning, the focus back, and no command.
+TEST_F(TypedDates, DeleteAfterADateThatDoesNotExist) {
+  Start();
+  tab->DatumOd->setDate(QDate(2026, 3, 1));
+  QTest::mouseClick(tab->SpeedButton4, Qt::LeftButton);
+  ASSERT_EQ(Dates(), (std::vector<std::string>{"05.03.2026.", "20.03.2026.", "10.05.2026.", "10.06.2026."}));
+  ASSERT_TRUE(tab->BitBtn11->isEnabled());
+  selectRows(orders(), {1});
+  dialogs.messages.clear();
+  Enter(tab->DatumOd);
+  Keys("3104");
+  QTest::mouseClick(tab->BitBtn11, Qt::LeftButton);
+  Settle();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].caption, "Provera datuma");
+  EXPECT_NE(dialogs.messages[0].text.find("Od dana: datum 31.04.2026"), std::string::npos) << dialogs.messages[0].text;
+  EXPECT_EQ(Dates(), (std::vector<std::string>{"05.03.2026.", "20.03.2026.", "10.05.2026.", "10.06.2026."}));
+  db::Query q(tr());
+  q.SQL.Add("select count(*) as n from nalozi where obrisan=1");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("n").AsInteger(), 0);
+  q.Close();
+  EXPECT_TRUE(tab->DatumOd->hasFocus());
+  EXPECT_EQ(tab->DatumOd->text().left(10), "31.04.2026");
+  EXPECT_EQ(tab->DatumOd->date(), QDate(2026, 3, 1));
+  EXPECT_EQ(tab->SelectedRows(), std::vector<int>{1});
+
+  // Put back, the same click asks and deletes.
+  QTest::keyClick(tab->DatumOd, Qt::Key_Escape);
+  EXPECT_EQ(tab->DatumOd->text(), Shown(QDate(2026, 3, 1)));
+  dialogs.answers.push_back(ui::Result::Yes);
+  QTest::mouseClick(tab->BitBtn11, Qt::LeftButton);
+  Settle();
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].text, "Sigurno želite obrisati selektovane stavke?");
+  EXPECT_EQ(Dates(), (std::vector<std::string>{"05.03.2026.", "10.05.2026.", "10.06.2026."}));
+}
+
+// Escape puts back the date held; a second Escape is the editor's own (Close).
+TEST_F(TypedDates, EscapeInTheEditor) {
+  os::SetClock([] { return dt::EncodeDateTime({2026, 6, 15, 10, 30, 0, 0}); });
+  db::Query upit(tr());
+  TAddNalogPrenos editor(upit, OrderEditorOptions{[] { return true; }, [] { return false; }});
+  editor.SetKind(1);
+  driving::ShowActive(&editor);
+  for (TDateTimePicker* p : {editor.datum, editor.d_valuta}) {
+    p->SetValue(dt::EncodeDate(2026, 6, 15));
+    editor.mesto->setFocus(Qt::OtherFocusReason);
+    p->setFocus(Qt::TabFocusReason);
+    Keys("3112");
+    EXPECT_EQ(p->date(), QDate(2026, 12, 31));  // the editor's pickers follow the typing
+    QTest::keyClick(p, Qt::Key_Escape);
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(p->date(), QDate(2026, 6, 15));
+    EXPECT_EQ(p->text(), "15.06.2026");
+    EXPECT_TRUE(p->hasFocus());
+  }
+  QTest::keyClick(editor.d_valuta, Qt::Key_Escape);
+  EXPECT_FALSE(editor.isVisible());
+  EXPECT_EQ(editor.result(), QDialog::Rejected);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The drop-down calendars of the filter's and the editor's pickers name
+// months and days in Latin, whatever script the system's Serbian has.
+TEST(DropDownCalendars, LatinMonthAndDayNames) {
+  const QLocale system;
+  QLocale::setDefault(QLocale(QLocale::Serbian, QLocale::CyrillicScript, QLocale::Serbia));
+  auto filter = ShownPicker<TDatePicker>("dd.MM.yyyy.");
+  auto editor = ShownPicker<TDateTimePicker>("dd.MM.yyyy");
+  QLocale::setDefault(system);
+  for (DateEdit* p : std::initializer_list<DateEdit*>{filter.get(), editor.get()}) {
+    QCalendarWidget* c = p->findChild<QCalendarWidget*>();
+    ASSERT_TRUE(c);
+    c->setCurrentPage(2026, 3);
+    auto* month = c->findChild<QToolButton*>("qt_calendar_monthbutton");
+    ASSERT_TRUE(month);
+    EXPECT_EQ(month->text(), "mart");
+    auto* grid = c->findChild<QAbstractItemView*>("qt_calendar_calendarview");
+    ASSERT_TRUE(grid);
+    QStringList days;
+    for (int col = 0; col < 7; ++col) days << grid->model()->index(0, col).data().toString();
+    EXPECT_EQ(days.join(' '), "pon uto sre čet pet sub ned");
+  }
+}
+
+// The drop-down button opens the calendar on the date held; Escape closes it.
+TEST(DropDownCalendars, TheButtonOpensAndEscapeCloses) {
+  ScriptedDialogs dialogs;
+  auto filter = ShownPicker<TDatePicker>("dd.MM.yyyy.");
+  auto* button = filter->findChild<QToolButton*>("DropDownButton");
+  ASSERT_TRUE(button);
+  QTest::mouseClick(button, Qt::LeftButton);
+  QCalendarWidget* c = filter->findChild<QCalendarWidget*>();
+  ASSERT_TRUE(c && c->isVisible());
+  EXPECT_EQ(c->selectedDate(), QDate(2026, 3, 15));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);  // a week before
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(c->isVisible());
+  EXPECT_EQ(filter->date(), QDate(2026, 3, 15));
+  QTest::mouseClick(button, Qt::LeftButton);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_FALSE(c->isVisible());
+  EXPECT_EQ(filter->date(), QDate(2026, 3, 8));
+  EXPECT_EQ(filter->text(), "08.03.2026.");
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A dropped text is read whole as a date, as a paste is.
+TEST(DatePickerPastes, ADroppedText) {
+  ScriptedDialogs dialogs;
+  auto drop = [](QWidget* picker, const QString& text) {
+    QMimeData mime;
+    mime.setText(text);
+    QLineEdit* le = date_typing::LineOf(picker);
+    const QPoint at(le->width() / 3, le->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(le, &enter);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(le, &dropped);
+    QTest::keyClick(picker, Qt::Key_Return);
+  };
+  auto filter = ShownPicker<TDatePicker>("dd.MM.yyyy.");
+  auto editor = ShownPicker<TDateTimePicker>("dd.MM.yyyy");
+  for (DateEdit* p : std::initializer_list<DateEdit*>{filter.get(), editor.get()}) {
+    QApplication::setActiveWindow(p->window());
+    p->setFocus();
+    p->setDate(QDate(2026, 6, 1));
+    drop(p, "15.03.2026");
+    EXPECT_EQ(p->date(), QDate(2026, 3, 15));
+    drop(p, "2026-04-16");
+    EXPECT_EQ(p->date(), QDate(2026, 4, 16));
+    EXPECT_TRUE(dialogs.messages.empty());
+    const QString before = p->text();
+    drop(p, "abc");
+    EXPECT_EQ(p->date(), QDate(2026, 4, 16));
+    EXPECT_EQ(p->text(), before);  // never merged into the field
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "tekst \"abc\" nije datum.");
+    dialogs.messages.clear();
+  }
+}
+
+// The middle button pastes the X11 primary selection, where the platform has one.
+TEST_F(DateTyping, MiddleButtonPastesOnEveryPicker) {
+  if (!QGuiApplication::clipboard()->supportsSelection())
+    GTEST_SKIP() << "no primary selection on this platform; played under the window manager";
+  TPocetna& w = start();
+  driving::ShowActive(&w);
+  auto* tab = w.findChild<OrdersTab*>();
+  const date_typing::Picker pickers[] = {
+      {"Od dana", tab->DatumOd, tab->FindNalog, [tab](QDate d) { tab->DatumOd->setDate(d); }},
+      {"Do", tab->DatumDo, tab->FindNalog, [tab](QDate d) { tab->DatumDo->setDate(d); }},
+  };
+  for (const auto& p : pickers)
+    for (const auto& c : date_typing::kSelectionCases) date_typing::Play(dialogs, p, c, QDate(2026, 6, 1));
+}
+
+// Every way people write a date, typed key by key, pasted by Ctrl+V and by
+// Shift+Insert, on the filter's and the editor's pickers: each gives the date meant.
+TEST(DatePickerPastes, EveryWayOfWritingADateTypedOrPasted) {
+  ScriptedDialogs dialogs;
+  auto filter = ShownPicker<TDatePicker>("dd.MM.yyyy.");
+  auto editor = ShownPicker<TDateTimePicker>("dd.MM.yyyy");
+  const QDate dates[] = {QDate(2026, 4, 15), QDate(2026, 4, 1), QDate(2025, 12, 31), QDate(1999, 10, 5)};
+  QStringList texts;
+  for (const QDate& d : dates)
+    for (const char* sep : {".", "/", "-", ",", " "})
+      for (const char* blank : {"", " "})
+        for (bool closing : {false, true})
+          for (int yearWidth : {2, 4})
+            for (bool padded : {false, true}) {
+              const auto part = [padded](int v) { return padded ? QString::number(v).rightJustified(2, '0') : QString::number(v); };
+              const QString after = QString(sep) + blank;
+              texts << part(d.day()) + after + part(d.month()) + after +
+                           QString::number(yearWidth == 2 ? d.year() % 100 : d.year()).rightJustified(yearWidth, '0') +
+                           (closing ? QString(sep) : QString());
+            }
+  const char* ways[] = {"typed", "Ctrl+V", "Shift+Insert"};
+  for (DateEdit* p : std::initializer_list<DateEdit*>{filter.get(), editor.get()}) {
+    QApplication::setActiveWindow(p->window());
+    for (int i = 0; i < texts.size(); ++i) {
+      const QDate meant = dates[i / (texts.size() / 4)];
+      for (const char* way : ways) {
+        SCOPED_TRACE(std::string(way) + " \"" + texts[i].toStdString() + "\"");
+        p->clearFocus();
+        p->setDate(QDate(2011, 6, 20));
+        p->setFocus(Qt::TabFocusReason);
+        if (way == ways[0]) {
+          for (QChar ch : texts[i]) QTest::keyClick(p, ch.toLatin1());
+        } else {
+          QGuiApplication::clipboard()->setText(texts[i]);
+          if (way == ways[1])
+            QTest::keyClick(p, Qt::Key_V, Qt::ControlModifier);
+          else
+            QTest::keyClick(p, Qt::Key_Insert, Qt::ShiftModifier);
+        }
+        QTest::keyClick(p, Qt::Key_Return);
+        EXPECT_EQ(p->date(), meant);
+        EXPECT_EQ(p->text(), meant.toString(p->displayFormat()));
+      }
+    }
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+}  // namespace more
 
 }  // namespace

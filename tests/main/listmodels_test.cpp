@@ -86,24 +86,13 @@ TEST(ListTextTest, TotalsLine) {
 }
 
 TEST(DatePickerTest, TwoDigitYearsAndRange) {
-  const struct {
-    const char* typed;
-    const char* format;
-    const char* shown;
-  } cases[] = {
-      {"15.03.24.", "dd.MM.yyyy.", "15.03.2024."}, {"15.03.40.", "dd.MM.yyyy.", "15.03.2040."},
-      {"15.03.41.", "dd.MM.yyyy.", "15.03.1941."}, {"01.01.99.", "dd.MM.yyyy.", "01.01.1999."},
-      {"01.01.7.", "dd.MM.yyyy.", "01.01.2007."},  {"15.03.1924.", "dd.MM.yyyy.", "15.03.1924."},
-      {"03/15/41", "MM/dd/yyyy", "03/15/1941"},    {"2024-03-15", "yyyy-MM-dd", "2024-03-15"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ExpandYearInText(c.typed, c.format).toStdString(), c.shown) << c.typed;
   EXPECT_EQ(PickerDateFormat(QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia)), "dd.MM.yyyy.");
 
   TDatePicker picker;
   picker.setDisplayFormat("dd.MM.yyyy.");
   picker.setDate(QDate(2026, 6, 15));
-  picker.findChild<QLineEdit*>()->setText("15.03.24.");
-  picker.interpretText();
+  picker.setText("15.03.24.");
+  EXPECT_TRUE(picker.Validate());
   EXPECT_EQ(picker.date(), QDate(2024, 3, 15));
   picker.setDate(QDate(1700, 1, 1));
   EXPECT_EQ(picker.date(), QDate(1752, 10, 1));

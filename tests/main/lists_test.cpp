@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "ClientsTab.h"
+#include "DatePicker.h"
 #include "PaymentCodesTab.h"
 #include "RegisterListView.h"
 #include "ucitavanje1.h"

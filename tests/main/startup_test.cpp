@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "DataStore.h"
+#include "DatePicker.h"
 #include "RunApplication.h"
 #include "ScriptedDialogs.h"
 #include "SystemInfo.h"

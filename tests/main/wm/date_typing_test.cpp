@@ -3,11 +3,17 @@
 // with the X server's keyboard focus and window activation.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QClipboard>
 #include <QMessageBox>
+#include <QTabBar>
+#include <QToolButton>
 #include <QTest>
 
 #include "AddNalogPrenos1.h"
 #include "DatePicker.h"
+#include "DateTimePicker.h"
 #include "DateTypingCases.h"
 #include "ListsFixture.h"
 #include "WidgetDriving.h"
@@ -17,6 +23,27 @@ namespace {
 
 class DateTypingOnScreen : public ListsFixture {
  protected:
+  // The picker's drop-down calendar opened by F4, as the screen shows it:
+  // months and days named in Latin under the Serbian Latin locale.
+  void CheckLatinCalendar(DateEdit* picker, const char* field) {
+    SCOPED_TRACE(field);
+    picker->setDate(QDate(2026, 3, 18));
+    picker->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(picker, Qt::Key_F4);
+    QCalendarWidget* c = picker->calendarWidget();
+    ASSERT_TRUE(wm::WaitUntil([c] { return c->isVisible(); }));
+    wm::WaitUntil([] { return false; }, 200);
+    EXPECT_EQ(c->findChild<QToolButton*>("qt_calendar_monthbutton")->text(), "mart");
+    auto* grid = c->findChild<QAbstractItemView*>("qt_calendar_calendarview");
+    QStringList days;
+    for (int col = 0; col < 7; ++col) days << grid->model()->index(0, col).data().toString();
+    EXPECT_EQ(days.join(' '), QString::fromUtf8("pon uto sre čet pet sub ned"));
+    wm::SaveScreen(("calendar-" + picker->objectName().toStdString()).c_str());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(wm::WaitUntil([c] { return !c->isVisible(); }));
+    EXPECT_TRUE(picker->hasFocus());
+  }
+
   void PlayAll(const dt::DateParts& today) {
     os::SetClock([today] { return dt::EncodeDateTime(today); });
     TPocetna& w = start();
@@ -26,12 +53,24 @@ class DateTypingOnScreen : public ListsFixture {
     auto* tab = w.findChild<OrdersTab*>();
     ASSERT_TRUE(tab);
     const QDate day(today.year, today.month, today.day);
-    const date_typing::Picker filter[] = {
-        {"Od dana", tab->DatumOd, tab->FindNalog, [tab](QDate d) { tab->DatumOd->setDate(d); }},
-        {"Do", tab->DatumDo, tab->FindNalog, [tab](QDate d) { tab->DatumDo->setDate(d); }},
+    auto* pages = w.findChild<QTabBar*>();
+    ASSERT_TRUE(pages);
+    auto page = [pages](int i) {
+      return [pages, i] { QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(i).center()); };
     };
-    for (const auto& p : filter)
+    const date_typing::Picker filter[] = {
+        {"Od dana", tab->DatumOd, tab->FindNalog, [tab](QDate d) { tab->DatumOd->setDate(d); }, tab->SpeedButton4,
+         page(0), page(2)},
+        {"Do", tab->DatumDo, tab->FindNalog, [tab](QDate d) { tab->DatumDo->setDate(d); }, tab->SpeedButton4, page(1),
+         page(2)},
+    };
+    // The X11 primary selection, pasted by the middle button.
+    ASSERT_TRUE(QGuiApplication::clipboard()->supportsSelection());
+    for (const auto& p : filter) {
       for (const auto& c : date_typing::kCases) date_typing::Play(dialogs, p, c, day);
+      for (const auto& c : date_typing::kSelectionCases) date_typing::Play(dialogs, p, c, day);
+    }
+    CheckLatinCalendar(tab->DatumOd, "Od dana");
 
     // A date typed into "Od dana:" as the user sees it.
     tab->FindNalog->setFocus(Qt::OtherFocusReason);
@@ -56,11 +95,14 @@ class DateTypingOnScreen : public ListsFixture {
       return [e](QDate d) { e->SetValue(dt::EncodeDate(d.year(), d.month(), d.day())); };
     };
     const date_typing::Picker editors[] = {
-        {"Datum", editor.datum, editor.mesto, editorSet(editor.datum)},
-        {"Valuta", editor.d_valuta, editor.mesto, editorSet(editor.d_valuta)},
+        {"Datum", editor.datum, editor.mesto, editorSet(editor.datum), editor.hitno},
+        {"Valuta", editor.d_valuta, editor.mesto, editorSet(editor.d_valuta), editor.hitno},
     };
-    for (const auto& p : editors)
+    for (const auto& p : editors) {
       for (const auto& c : date_typing::kCases) date_typing::Play(dialogs, p, c, day);
+      for (const auto& c : date_typing::kSelectionCases) date_typing::Play(dialogs, p, c, day);
+    }
+    CheckLatinCalendar(editor.datum, "Datum");
 
     // Dates typed into the editor: one given, one refused and kept for correction.
     editor.datum->Clear();
