@@ -7,9 +7,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,6 +31,22 @@ bool IsSeparator(QChar c) { return c.isPrint() && !c.isLetterOrNumber(); }
 
 const char* const kLeavesDatesUnread = "leavesDatesUnread";
 
+// The style's own drop-down arrow, as a combo box shows it.
+QIcon DropDownArrow(const QWidget* w) {
+  const int side = w->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, w);
+  const qreal ratio = w->devicePixelRatioF();
+  QPixmap pixmap(QSize(side, side) * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  QStyleOption opt;
+  opt.initFrom(w);
+  opt.state |= QStyle::State_Enabled;
+  opt.rect = QRect(side / 4, side / 4, side - side / 2, side - side / 2);
+  w->style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &opt, &painter, w);
+  return QIcon(pixmap);
+}
+
 }  // namespace
 
 DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent), typing_(u"dd.MM.yyyy") {
@@ -39,7 +57,7 @@ DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent), typing_(u"dd.MM.yyyy") 
   setFocusPolicy(Qt::WheelFocus);
   setAcceptDrops(true);
 
-  QAction* drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+  QAction* drop = addAction(DropDownArrow(this), QLineEdit::TrailingPosition);
   drop->setObjectName("DropDown");
   connect(drop, &QAction::triggered, this, &DateEdit::ShowCalendar);
   for (QToolButton* b : findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
@@ -59,6 +77,22 @@ DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent), typing_(u"dd.MM.yyyy") 
   connect(calendar_, &QCalendarWidget::activated, this, &DateEdit::ChooseDay);
   if (QWidget* grid = calendar_->findChild<QWidget*>("qt_calendar_calendarview")) grid->installEventFilter(this);
   ShowHeld();
+}
+
+QSize DateEdit::sizeHint() const {
+  // The line edit's hint counts 17 times 'x' for the text; a date needs the
+  // widest of its texts, with room for the cursor.
+  const QFontMetrics fm(font());
+  QChar widestDigit = QLatin1Char('0');
+  for (char d = '1'; d <= '9'; ++d)
+    if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(widestDigit)) widestDigit = QLatin1Char(d);
+  QString sample = format_;
+  for (QChar& c : sample)
+    if (c == u'd' || c == u'M' || c == u'y') c = widestDigit;
+  const int text = std::max(fm.horizontalAdvance(sample), fm.horizontalAdvance(noDateText_));
+  QSize hint = QLineEdit::sizeHint();
+  hint.setWidth(hint.width() - 17 * fm.horizontalAdvance(QLatin1Char('x')) + text + fm.horizontalAdvance(widestDigit));
+  return hint;
 }
 
 void DateEdit::LeavesDatesUnread(QWidget* w) { w->setProperty(kLeavesDatesUnread, true); }

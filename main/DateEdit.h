@@ -43,6 +43,9 @@ class DateEdit : public QLineEdit {
   void setSpecialValueText(const QString& text);
   QString specialValueText() const { return noDateText_; }
   QCalendarWidget* calendarWidget() const { return calendar_; }
+  // As wide as the widest date the format shows, not a line edit's default.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
   bool CalendarShown() const;
   void ShowCalendar();
 

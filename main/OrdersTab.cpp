@@ -115,7 +115,6 @@ OrdersTab::OrdersTab(TPocetna& owner, QWidget* parent) : QWidget(parent), owner_
   fg->addWidget(SpeedButton4, 1, 5);
   fg->addWidget(BezDatuma, 2, 3, 1, 3);
   fg->setColumnStretch(0, 1);
-  for (TDatePicker* d : {DatumOd, DatumDo}) d->setMinimumWidth(d->sizeHint().width() + 12);
 
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(4, 4, 4, 4);

@@ -13,11 +13,13 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QTest>
 #include <QTranslator>
 #include <QTreeView>
@@ -450,6 +452,29 @@ TEST_F(WindowManager, AmountsShowWholeAtTheSmallestWindow) {
   EXPECT_EQ(v->model()->index(2, kColIznos).data().toString(), "999.999.999.999,99");
   EXPECT_GE(v->columnWidth(kColIznos), static_cast<QAbstractItemView*>(v)->sizeHintForColumn(kColIznos));
   wm::SaveScreen("orders-amounts-840x600");
+}
+
+// At the smallest window the filter's captions and the pickers' dates show
+// whole: a picker as wide as a line edit's default cut the search's caption.
+TEST_F(WindowManager, FilterTextsShowWholeAtTheSmallestWindow) {
+  TPocetna& w = startShown();
+  w.resize(840, 600);
+  ASSERT_TRUE(wm::WaitUntil([&] { return w.width() == 840 && w.height() == 600; }));
+  wm::WaitUntil([] { return false; }, 200);
+  auto* filter = w.findChild<QWidget*>("GroupBoxFilterNalozi");
+  ASSERT_NE(filter, nullptr);
+  ASSERT_TRUE(filter->isVisible());
+  for (QLabel* label : filter->findChildren<QLabel*>())
+    EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+  for (const char* name : {"DatumOd", "DatumDo"}) {
+    auto* picker = w.findChild<QLineEdit*>(name);
+    ASSERT_NE(picker, nullptr) << name;
+    auto* button = picker->findChild<QToolButton*>("DropDownButton");
+    ASSERT_NE(button, nullptr) << name;
+    picker->setCursorPosition(int(picker->text().size()));
+    EXPECT_LT(picker->inputMethodQuery(Qt::ImCursorRectangle).toRect().right(), button->geometry().left()) << name << " " << picker->text().toStdString();
+  }
+  wm::SaveScreen("orders-filter-840x600");
 }
 
 // At the smallest window one 25.000.000,00 order leaves every column in the
