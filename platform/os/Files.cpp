@@ -306,4 +306,14 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   if (::close(fd) != 0 || err != 0) throw std::runtime_error("Datoteku nije moguće upisati: " + path);
 }
 
+std::string DanglingLinkTarget(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
+  if (stat(path.c_str(), &st) == 0 || errno != ENOENT) return {};
+  char buf[PATH_MAX];
+  const ssize_t n = readlink(path.c_str(), buf, sizeof buf);
+  if (n <= 0 || static_cast<size_t>(n) >= sizeof buf) return {};
+  return std::string(buf, static_cast<size_t>(n));
+}
+
 }  // namespace os
