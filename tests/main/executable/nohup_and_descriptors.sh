@@ -20,28 +20,9 @@ fail() {
   exit 1
 }
 
-mkdir -p "$T/home" "$T/config" "$T/cache" "$T/data" "$T/run"
-chmod 700 "$T/run"
-export HOME="$T/home" XDG_CONFIG_HOME="$T/config" XDG_CACHE_HOME="$T/cache"
-export XDG_DATA_HOME="$T/data" XDG_RUNTIME_DIR="$T/run"
-unset LOCALAPPDATA DUVADIZ_TEST_BIND_DELAY_MS
-export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-INI="$T/data/Bravon/DUVADIZ UDU/data/Opcije.ini"
-SOCKET="$T/run/Rorizer-$(id -u)"
-
-# wait_for <tenths of a second> <command...>
-wait_for() {
-  local n=$1
-  shift
-  for ((i = 0; i < n; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+. "$(dirname "$0")/private_folders.sh"
 alive() { kill -0 "$PID" 2>/dev/null; }
 gone() { ! alive; }
-running() { [[ -S "$SOCKET" ]] && ! flock -n "$SOCKET.lock" true; }
 
 # Started with the standard three descriptors only: whatever else it holds,
 # it opened itself.
