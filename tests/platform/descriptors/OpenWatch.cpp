@@ -147,6 +147,16 @@ extern "C" int mkostemp(char* tmpl, int flags) {
   return fd;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DUVADIZ_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DUVADIZ_SANITIZED 1
+#endif
+#endif
+#ifndef DUVADIZ_SANITIZED
+// Not under the sanitizers: their runtime tests memory through a pipe of
+// its own, left to children.
 extern "C" int pipe(int fds[2]) {
   static const auto real = Real<int (*)(int*)>("pipe");
   const int rc = real(fds);
@@ -156,6 +166,7 @@ extern "C" int pipe(int fds[2]) {
   }
   return rc;
 }
+#endif
 extern "C" int pipe2(int fds[2], int flags) {
   static const auto real = Real<int (*)(int*, int)>("pipe2");
   const int rc = real(fds, flags);

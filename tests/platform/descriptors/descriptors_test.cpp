@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,10 +101,10 @@ TEST(Descriptors, TheWatchSeesADescriptorLeftToAChild) {
   close(fd);
   FILE* f = std::fopen(dir.file("x").c_str(), "rb");
   std::fclose(f);
-  int p[2];
-  ASSERT_EQ(pipe(p), 0);
-  close(p[0]);
-  close(p[1]);
+  const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+  const int d = dup(s);
+  close(d);
+  close(s);
   EXPECT_EQ(watch.Inheritable().size(), 4u);
 }
 
