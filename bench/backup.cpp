@@ -3,6 +3,8 @@
 // source, .backup, quick_check of the copy, sync of the copy) and a plain cp.
 // The database is built once in the temporary folder and reused.
 #include <benchmark/benchmark.h>
+
+#include "BenchSize.h"
 #include <fcntl.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -24,7 +26,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int64_t kTargetBytes = 200LL * 1024 * 1024;
+const int64_t kTargetBytes = BenchSize64(200LL * 1024 * 1024, 1024 * 1024);
 
 std::string BenchDir() {
   return (std::filesystem::temp_directory_path() / "duvadiz-bench-backup").string() + "/";
@@ -250,11 +252,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_ValidateDatabaseFile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_Sqlite3Tool)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_BackupDatabase)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2.0))->UseRealTime();
+BENCHMARK(BM_ValidateDatabaseFile)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2.0))->UseRealTime();
+BENCHMARK(BM_Sqlite3Tool)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2.0))->UseRealTime();
+BENCHMARK(BM_BackupDatabase)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2.0))->UseRealTime();
+BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2.0))->UseRealTime();
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

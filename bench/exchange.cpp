@@ -3,6 +3,8 @@
 // 65,000 orders to .xls. Run one benchmark per process to read its peak
 // memory (the counter peak_rss_MB is the process's high-water mark).
 #include <benchmark/benchmark.h>
+
+#include "BenchSize.h"
 #include <minizip/zip.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -22,6 +24,11 @@
 #include "spreadsheet/XlsWriter.h"
 
 namespace {
+
+// Rows of the big workbooks: .xlsx as large as an import takes, .xls near
+// its format's limit.
+const int kXlsxRows = BenchSize(100000, 200);
+const int kXlsRows = BenchSize(65000, 200);
 
 double StatusMb(const char* key) {
   std::ifstream f("/proc/self/status");
@@ -206,7 +213,7 @@ const std::string& Xlsx100k() {
   static Workbook wb;
   if (wb.file.empty()) {
     wb.file = wb.folder + "nalozi.xlsx";
-    WriteOrdersXlsx(wb.file, 100000);
+    WriteOrdersXlsx(wb.file, kXlsxRows);
   }
   return wb.file;
 }
@@ -214,7 +221,7 @@ const std::string& Xls65k() {
   static Workbook wb;
   if (wb.file.empty()) {
     wb.file = wb.folder + "nalozi.xls";
-    WriteOrdersXlsFile(wb.file, 65000);
+    WriteOrdersXlsFile(wb.file, kXlsRows);
   }
   return wb.file;
 }
@@ -250,19 +257,19 @@ void ReadSheet(benchmark::State& state, const std::string& file, size_t rows) {
   state.counters["peak_rss_MB"] = PeakRssMb();
 }
 
-void BM_ImportXlsx100k(benchmark::State& state) { Import(state, Xlsx100k(), 100000); }
+void BM_ImportXlsx100k(benchmark::State& state) { Import(state, Xlsx100k(), kXlsxRows); }
 BENCHMARK(BM_ImportXlsx100k)->Unit(benchmark::kMillisecond)->Iterations(3);
-void BM_ReadXlsx100k(benchmark::State& state) { Read(state, Xlsx100k(), 100000); }
+void BM_ReadXlsx100k(benchmark::State& state) { Read(state, Xlsx100k(), kXlsxRows); }
 BENCHMARK(BM_ReadXlsx100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ReadSheetXlsx100k(benchmark::State& state) { ReadSheet(state, Xlsx100k(), 100001); }
 BENCHMARK(BM_ReadSheetXlsx100k)->Unit(benchmark::kMillisecond)->Iterations(3);
-void BM_ReadSheetXls65k(benchmark::State& state) { ReadSheet(state, Xls65k(), 65001); }
+void BM_ReadSheetXls65k(benchmark::State& state) { ReadSheet(state, Xls65k(), kXlsRows + 1); }
 BENCHMARK(BM_ReadSheetXls65k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_ImportXls65k(benchmark::State& state) { Import(state, Xls65k(), 65000); }
+void BM_ImportXls65k(benchmark::State& state) { Import(state, Xls65k(), kXlsRows); }
 BENCHMARK(BM_ImportXls65k)->Unit(benchmark::kMillisecond)->Iterations(3);
-void BM_ReadXls65k(benchmark::State& state) { Read(state, Xls65k(), 65000); }
+void BM_ReadXls65k(benchmark::State& state) { Read(state, Xls65k(), kXlsRows); }
 BENCHMARK(BM_ReadXls65k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WriteOrdersXls65k(benchmark::State& state) {
@@ -272,7 +279,8 @@ void BM_WriteOrdersXls65k(benchmark::State& state) {
   conn.Open();
   db::Transaction tr(conn);
   db::Execute(tr,
-              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 65000) "
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                  std::to_string(kXlsRows) + ") "
               "INSERT INTO nalozi (id_vrste,platilac,primalac,sif_pl,opis,valuta,iznos,mod_1,poz_1,"
               "rn_pl,mod_2,poz_2,rn_pr,mesto) SELECT 1, 'Platilac ' || i || ' d.o.o.' || char(13,10) "
               "|| 'Bulevar ' || (i % 300) || char(13,10) || '11000 Beograd' || char(13,10), "

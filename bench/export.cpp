@@ -2,6 +2,8 @@
 // atomic write included), against writing the same lines with plain buffered
 // I/O. Run by hand: bench_export.
 #include <benchmark/benchmark.h>
+
+#include "BenchSize.h"
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -19,9 +21,9 @@
 
 namespace {
 
-constexpr int kOrders = 10000;
+const int kOrders = BenchSize(10000, 50);
 // The FX header counts the orders in four places: 9,999 is its largest file.
-constexpr int kFxOrders = 9999;
+const int kFxOrders = BenchSize(9999, 49);
 
 // A database of kOrders orders that every format accepts, in a fresh folder.
 struct Fixture {

@@ -2,6 +2,8 @@
 // window with its row refresh and totals line, beside the same prepared
 // UPDATE run 10,000 times in one transaction without a list.
 #include <benchmark/benchmark.h>
+
+#include "BenchSize.h"
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -21,7 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kOrders = 10000;
+const int kOrders = BenchSize(10000, 50);
 
 const fs::path kRoot = fs::temp_directory_path() / "duvadiz-bench-group-edit";
 
@@ -38,12 +40,13 @@ void FillOrders(const std::string& db) {
   sqlite3* h = nullptr;
   sqlite3_open(db.c_str(), &h);
   Exec(h,
-       "with recursive n(i) as (select 1 union all select i + 1 from n where i < 10000) "
+       ("with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
+        std::to_string(kOrders) + ") "
        "insert into nalozi (id_vrste, platilac, primalac, sif_pl, opis, valuta, iznos, datum, "
        "id_statusa, obrisan) select 1, 'Firma ' || i || char(13,10) || 'Ulica 1' || char(13,10) || "
        "'11000 Beograd' || char(13,10), 'Primalac' || char(13,10,13,10,13,10), 221, "
        "'Uplata' || char(13,10,13,10,13,10), case when i % 3 = 0 then 'EUR' else 'RSD' end, "
-       "1000 + i % 997, NULL, 1, 0 from n");
+       "1000 + i % 997, NULL, 1, 0 from n").c_str());
   sqlite3_close(h);
 }
 
@@ -117,8 +120,8 @@ void BM_PreparedUpdateInOneTransaction(benchmark::State& state) {
   sqlite3_close(h);
 }
 
-BENCHMARK(BM_ApplyGroupEditWithList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PreparedUpdateInOneTransaction)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ApplyGroupEditWithList)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2.0));
+BENCHMARK(BM_PreparedUpdateInOneTransaction)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2.0));
 
 }  // namespace
 

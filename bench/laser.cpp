@@ -3,6 +3,8 @@
 // texts drawn straight onto a PDF without the report layer and without QR;
 // and the preview's first page for 1,000 orders. Peak memory as a counter.
 #include <benchmark/benchmark.h>
+
+#include "BenchSize.h"
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -23,7 +25,7 @@
 
 namespace {
 
-constexpr int kOrders = 1000;
+const int kOrders = BenchSize(1000, 3);
 
 struct Orders {
   std::string dir;

@@ -1,5 +1,7 @@
 // The orders list query over 100,000 orders, against a plain SELECT of the table.
 #include <benchmark/benchmark.h>
+
+#include "BenchSize.h"
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -14,7 +16,7 @@
 
 namespace {
 
-constexpr int kOrders = 100000;
+const int kOrders = BenchSize(100000, 500);
 
 // 100,000 orders of kind 1 and status 1: every tenth undated, the others over
 // 2025 stored in turn as Julian numbers, day counts and date texts.

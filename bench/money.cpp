@@ -1,6 +1,8 @@
 // Totals of the orders list: one TMoneyTotals.Add per listed order.
 #include <benchmark/benchmark.h>
 
+#include "BenchSize.h"
+
 #include <random>
 #include <string>
 #include <vector>
@@ -20,8 +22,9 @@ const std::vector<Order>& Orders() {
     const char* const currencies[] = {"RSD", "eur", " USD ", "CHF", ""};
     std::mt19937_64 rng(42);
     std::vector<Order> v;
-    v.reserve(1000000);
-    for (int i = 0; i < 1000000; ++i)
+    const int n = BenchSize(1000000, 1000);
+    v.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
       v.push_back({currencies[rng() % 5], Money::FromUnits(static_cast<int64_t>(rng() % 100000000) * 100),
                    rng() % 3 == 0});
     return v;

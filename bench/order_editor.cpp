@@ -3,6 +3,8 @@
 // list by one typed letter. Beside ours, the same chooser built the plain way
 // (an item widget per client, rows hidden by the filter) for comparison.
 #include <benchmark/benchmark.h>
+
+#include "BenchSize.h"
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -23,7 +25,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const fs::path kRoot = fs::temp_directory_path() / "duvadiz-bench-order-editor";
-constexpr int kClients = 10000;
+const int kClients = BenchSize(10000, 100);
 const char* const kTyped = "firma 12";  // narrows letter by letter down to a few clients
 
 struct Database {

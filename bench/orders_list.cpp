@@ -3,6 +3,8 @@
 // totals of a selection of every second row, the removal of every second row
 // beside a reload of the same list, and the fitting of the IZNOS column.
 #include <benchmark/benchmark.h>
+
+#include "BenchSize.h"
 #include <sqlite3.h>
 #include <malloc.h>
 #include <stdlib.h>
@@ -32,7 +34,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kOrders = 100000;
+const int kOrders = BenchSize(100000, 500);
 
 const fs::path kRoot = fs::temp_directory_path() / "duvadiz-bench-orders-list";
 
@@ -108,9 +110,12 @@ void BM_StartUpWithTheOrdersListed(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpWithTheOrdersListed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The program the list benchmarks share; ended in main, while the
+// application object still lives.
+std::unique_ptr<Program> program;
+
 // One started program over the database, on the orders tab, its list empty.
 Program& TheProgram() {
-  static std::unique_ptr<Program> program;
   if (program) return *program;
   Prepare("[Program]\r\nActivePage=4\r\nAutoFil=0\r\nBezDatuma=0\r\n");
   program = StartProgram({});
@@ -233,7 +238,7 @@ void BM_RemoveEveryOtherRow(benchmark::State& state) {
   state.counters["left"] = left;
   state.counters["reload_ms"] = reloadMs;
 }
-BENCHMARK(BM_RemoveEveryOtherRow)->Arg(16000)->Arg(kOrders)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RemoveEveryOtherRow)->Arg(BenchSize(16000, 100))->Arg(kOrders)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // IZNOS widened to the widest listed amount, as after every load and change.
 void BM_FitAmountColumn(benchmark::State& state) {
@@ -258,6 +263,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (program) {
+    EndProgram(*program);
+    program.reset();
+  }
   fs::remove_all(kRoot);
   return 0;
 }

@@ -1,5 +1,7 @@
 // Dot-matrix jobs and NBS IPS QR codes: time per job and per code.
 #include <benchmark/benchmark.h>
+
+#include "BenchSize.h"
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -98,8 +100,8 @@ const std::string k331 =
     Repeat("s", 35) + "', 'RSD', 999999999999.99, NULL, NULL, NULL, 0, '" + Repeat("7", 33) +
     "', '123-1234-76', NULL, NULL, NULL, 0";
 
-BENCHMARK_CAPTURE(BM_IpsQr, text161, k161, 161)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IpsQr, text331, k331, 331)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IpsQr, text161, k161, 161)->Iterations(BenchSize(1000, 10))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IpsQr, text331, k331, 331)->Iterations(BenchSize(1000, 10))->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 // 10,000 selected orders. The clients command is also run the plain way (a
 // lookup, an insert and a commit per party) on fewer orders, for comparison.
 #include <benchmark/benchmark.h>
+
+#include "BenchSize.h"
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -83,14 +85,14 @@ std::vector<int64_t> Ids(int n) {
 }
 
 void BM_RemoveDuplicates100k(benchmark::State& state) {
-  const std::string source = Prepared(100000, true);
-  const auto ids = Ids(100000);
+  const std::string source = Prepared(BenchSize(100000, 200), true);
+  const auto ids = Ids(BenchSize(100000, 200));
   OnCopies(state, source, [&](Copy& c) { registers::RemoveDuplicateOrders(c.tr, ids); });
 }
 
 void BM_CopyToPreparation10k(benchmark::State& state) {
-  const std::string source = Prepared(10000, false);
-  const auto ids = Ids(10000);
+  const std::string source = Prepared(BenchSize(10000, 100), false);
+  const auto ids = Ids(BenchSize(10000, 100));
   OnCopies(state, source, [&](Copy& c) { registers::CopyOrdersToPreparation(c.tr, ids); });
 }
 
@@ -136,6 +138,6 @@ void BM_ClientsFromOrdersPerPartyCommit(benchmark::State& state) {
 
 BENCHMARK(BM_RemoveDuplicates100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CopyToPreparation10k)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ClientsFromOrders)->Arg(10000)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ClientsFromOrdersPerPartyCommit)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ClientsFromOrders)->Arg(BenchSize(10000, 100))->Arg(BenchSize(500, 20))->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ClientsFromOrdersPerPartyCommit)->Arg(BenchSize(500, 20))->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

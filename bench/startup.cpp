@@ -2,6 +2,8 @@
 // database: the first start of a day (with its automatic backup) and a later
 // start the same day.
 #include <benchmark/benchmark.h>
+
+#include "BenchSize.h"
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -58,7 +60,7 @@ void Prepare() {
   fs::copy_file(DUVADIZ_TEMPLATE_DB, kRoot / "prog/baza-template.db");
   const std::string db = (kRoot / "home/Bravon/DUVADIZ UDU/data/baza.db").string();
   fs::copy_file(DUVADIZ_TEMPLATE_DB, db);
-  FillOrders(db, 100000);
+  FillOrders(db, BenchSize(100000, 500));
   os::SetProgramDir((kRoot / "prog").string());
   setenv("LOCALAPPDATA", (kRoot / "home").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", kRoot.c_str(), 1);

@@ -222,10 +222,10 @@ void AppendFit(std::string& out, std::string_view text, int width) {
   const size_t start = out.size();
   AppendTransliterated(out, Trim(text));
   for (size_t i = start; i < out.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(out[i]);
-    if (c < 32 || c > 126) {
+    const bool control = ascii::IsControl(out[i]);
+    if (control || static_cast<unsigned char>(out[i]) > 126) {
       out.resize(start);
-      if (c < 32) throw EExportValidation("Tekst sadrži nedozvoljen kontrolni znak.");
+      if (control) throw EExportValidation("Tekst sadrži nedozvoljen kontrolni znak.");
       throw EExportValidation(
           "Tekst sadrži znak koji ovaj TXT format ne podržava. Koristite latinicu bez posebnih "
           "znakova.");
@@ -492,9 +492,8 @@ void ValidateRow(const db::Query& ds, int format, std::string_view registrationN
     if (f.AsValue().type() != db::Value::Type::Text) continue;
     const std::string& value = f.AsValue().text();
     const bool multiLine = IsMultiLineColumn(f.Name());
-    for (const char ch : value) {
-      const unsigned char c = static_cast<unsigned char>(ch);
-      if (c < 32 && !(multiLine && (c == '\r' || c == '\n')))
+    for (const char c : value) {
+      if (ascii::IsControl(c) && !(multiLine && (c == '\r' || c == '\n')))
         throw EExportValidation("Polje " + f.Name() + " sadrži nedozvoljen kontrolni znak.");
     }
     if (format == kPostanska && value.find(';') != std::string::npos)

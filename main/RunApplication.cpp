@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "VersionInfo.h"
+#include "Widgets.h"
 #include "gui/Dialogs.h"
 #include "gui/QtTexts.h"
 
@@ -120,7 +121,8 @@ void CloseWhenFree(Program& program, int round) {
     return;
   }
   if (!w->FirstShown()) return;  // StartProgram closes it once shown
-  if (ucitavanje && ucitavanje->isVisible()) {
+  // Work under way (behind the wait window or the busy pointer) is let finish.
+  if ((ucitavanje && ucitavanje->isVisible()) || BusyCursorScope::Active()) {
     QTimer::singleShot(100, w, [&program, round] { CloseWhenFree(program, round); });
     return;
   }

@@ -12,8 +12,14 @@
 
 #include "RunApplication.h"
 
-BusyCursorScope::BusyCursorScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-BusyCursorScope::~BusyCursorScope() { QApplication::restoreOverrideCursor(); }
+BusyCursorScope::BusyCursorScope() {
+  ++live_;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+BusyCursorScope::~BusyCursorScope() {
+  QApplication::restoreOverrideCursor();
+  --live_;
+}
 
 void SetHint(QWidget* w, const char* hint) {
   w->setToolTip(U(hint));

@@ -37,12 +37,18 @@ QGroupBox* SearchFrame(QWidget* tab, const char* label, QLineEdit* edit, QToolBu
 QGroupBox* ListFrame(QWidget* tab, const char* caption, QWidget* list, std::initializer_list<QPushButton*> buttons);
 
 // The busy pointer for the lifetime of the object, given back on every path.
+// It stands for work under way on the GUI thread: the end signals wait for it.
 class BusyCursorScope {
  public:
   BusyCursorScope();
   ~BusyCursorScope();
   BusyCursorScope(const BusyCursorScope&) = delete;
   BusyCursorScope& operator=(const BusyCursorScope&) = delete;
+  // While any lives.
+  static bool Active() { return live_ > 0; }
+
+ private:
+  static inline int live_ = 0;
 };
 
 QDateTime ToQDateTime(TDateTime v);

@@ -341,7 +341,13 @@ bool TPocetna::FormCreate() {
   DataStore::RemoveUnfinishedCopiesBesideDatabase(dbPath);
   const std::string templatePath = os::ProgramDir() + "baza-template.db";
   std::string failure;  // why the database could not be made from the template
-  if (!os::FileExists(dbPath) && os::FileExists(templatePath)) {
+  // A link to a database on a drive or share not there now: a new empty
+  // database in its place would hide the real one, so none is made.
+  if (const std::string target = os::DanglingLinkTarget(dbPath); !target.empty()) {
+    failure = "Baza \"" + dbPath + "\" je simbolička veza na \"" + target +
+              "\", a ta datoteka ne postoji. Proverite da li su disk ili mrežni folder sa bazom "
+              "dostupni.";
+  } else if (!os::FileExists(dbPath) && os::FileExists(templatePath)) {
     try {
       DataStore::BackupDatabase(templatePath, dbPath);
     } catch (const std::exception& e) {

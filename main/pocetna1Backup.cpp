@@ -151,11 +151,11 @@ void TPocetna::RestoreBackupClick() {
                           "sačuvana trenutna baza. Nastaviti?"),
                         ui::Yes | ui::No) != ui::Result::Yes)
       return;
-    // The answered question leaves the screen before the copies block the
-    // thread, and the pointer shows the work until the restore ends.
-    ui::RepaintAfterClosedDialog(this);
     {
+      // The pointer shows the work until the restore ends, and the answered
+      // question leaves the screen before the copies block the thread.
       const BusyCursorScope busy;
+      ui::RepaintAfterClosedDialog(this);
       restore.Prepare(file);
       RecordLastBackup(restore.MakeSafetyCopy(DataStore::GetBackupDir()));
       restore.Replace();

@@ -139,9 +139,8 @@ std::string NormalizeQrText(std::string_view text, const std::string& label, int
                   label.c_str(), maxChars);
     throw EIpsQr(buf);
   }
-  for (const char ch : result) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '|' || (c < 32 && c != '\n'))
+  for (const char c : result) {
+    if (c == '|' || (ascii::IsControl(c) && c != '\n'))
       throw EIpsQr(label + " sadrži znak koji nije dozvoljen u NBS IPS QR kodu.");
   }
   if (!singleLine && lines > 3) throw EIpsQr(label + " može imati najviše tri reda.");

@@ -40,7 +40,14 @@ IniSnapshot::IniSnapshot(std::string path) : path_(std::move(path)), doc_(std::m
   ini.SetMultiKey(false);
   ini.SetSpaces(false);  // lines "key=value"
   // A damaged file loads what it can; what it cannot gives defaults.
-  if (os::FileExists(path_)) doc_->readable = ini.LoadFile(path_.c_str()) >= 0;
+  if (os::FileExists(path_)) {
+    // Read by our own call, not the library's, whose file stays open in a child.
+    try {
+      doc_->readable = ini.LoadData(os::ReadFile(path_)) >= 0;
+    } catch (const std::exception&) {
+      doc_->readable = false;
+    }
+  }
 }
 
 IniSnapshot::~IniSnapshot() = default;

@@ -46,12 +46,15 @@ inline int CompareIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-// Every control character (below 32, and 127) as a space, one byte for one,
-// so that a text the user pasted can never act as a printer command or break
-// a line, record or field of what it is written into, and keeps its width.
+// A control character: below 32, and DEL (127).
+inline bool IsControl(char c) { return static_cast<unsigned char>(c) < 32 || c == '\x7F'; }
+
+// Every control character as a space, one byte for one, so that a text the
+// user pasted can never act as a printer command or break a line, record or
+// field of what it is written into, and keeps its width.
 inline std::string ControlsToSpaces(std::string s) {
   for (char& c : s)
-    if (static_cast<unsigned char>(c) < 32 || c == '\x7F') c = ' ';
+    if (IsControl(c)) c = ' ';
   return s;
 }
 

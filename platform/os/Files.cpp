@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -158,7 +157,7 @@ std::vector<DirEntry> ListDirectoryIgnoringCase(const std::string& folder, const
 }
 
 int SyncDirectory(const std::string& folder) {
-  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   const int rc = fsync(fd) == 0 ? 0 : errno;
   close(fd);
@@ -185,7 +184,7 @@ int RenameNoReplace(const char* from, const char* to) {
 
 int MoveFile(const std::string& from, const std::string& to, bool replace) {
   // Flush the file's data first so the rename never exposes a half-written file.
-  const int fd = open(from.c_str(), O_RDONLY);
+  const int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
   if (fsync(fd) != 0) {
     const int e = errno;
@@ -278,20 +277,43 @@ int WriteFileAtomic(const std::string& fileName, std::string_view bytes) {
   return WriteFileAtomic(fileName, [bytes](int fd) { return WriteAll(fd, bytes); });
 }
 
+// Streams of the C++ library open their files without close-on-exec; these
+// open their own, so no child process ever holds one.
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("Datoteku nije moguće otvoriti: " + path);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("Datoteku nije moguće otvoriti: " + path);
+  std::string bytes;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      throw std::runtime_error("Datoteku nije moguće pročitati: " + path);
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("Datoteku nije moguće kreirati: " + path);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();  // the buffered rest reaches the file only here (a full disk fails now)
-  if (!out) throw std::runtime_error("Datoteku nije moguće upisati: " + path);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw std::runtime_error("Datoteku nije moguće kreirati: " + path);
+  const int err = WriteAll(fd, bytes);
+  // A full disk or a network folder may report its failure only at the close.
+  if (::close(fd) != 0 || err != 0) throw std::runtime_error("Datoteku nije moguće upisati: " + path);
+}
+
+std::string DanglingLinkTarget(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
+  if (stat(path.c_str(), &st) == 0 || errno != ENOENT) return {};
+  char buf[PATH_MAX];
+  const ssize_t n = readlink(path.c_str(), buf, sizeof buf);
+  if (n <= 0 || static_cast<size_t>(n) >= sizeof buf) return {};
+  return std::string(buf, static_cast<size_t>(n));
 }
 
 }  // namespace os

@@ -82,4 +82,8 @@ int WriteFileAtomic(const std::string& fileName, std::string_view bytes);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
+// The target of a symbolic link whose target does not exist (as the link
+// names it); empty when the path is no link or its target is there.
+std::string DanglingLinkTarget(const std::string& path);
+
 }  // namespace os

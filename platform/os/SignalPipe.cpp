@@ -34,6 +34,10 @@ SignalPipe::SignalPipe(std::initializer_list<int> caught) {
   }
   gWriteFd.store(fds_[1]);
   for (int s : caught) {
+    // A signal the program was started with ignored (nohup) stays ignored:
+    // whoever started it asked for that.
+    struct sigaction inherited {};
+    if (sigaction(s, nullptr, &inherited) != 0 || inherited.sa_handler == SIG_IGN) continue;
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);

@@ -12,7 +12,7 @@ namespace os {
 
 class SignalPipe {
  public:
-  // Installs the handlers. Without a pipe (the system refused one) it
+  // Installs the handlers, except over a signal that is ignored. Without a pipe (the system refused one) it
   // installs nothing and ReadFd() is -1. Throws std::logic_error while
   // another SignalPipe lives.
   explicit SignalPipe(std::initializer_list<int> caught);

@@ -78,7 +78,7 @@ std::unique_ptr<Workbook> Workbook::Open(const std::string& fileName, const Read
   if (!os::FileExists(fileName)) throw ESpreadsheet("Excel fajl ne postoji: " + fileName);
   unsigned char magic[8] = {};
   size_t got = 0;
-  if (FILE* f = std::fopen(fileName.c_str(), "rb")) {
+  if (FILE* f = std::fopen(fileName.c_str(), "rbe")) {
     got = std::fread(magic, 1, sizeof magic, f);
     std::fclose(f);
   } else {

@@ -561,7 +561,7 @@ class XlsWorkbook : public Workbook {
 
 std::unique_ptr<Workbook> OpenXls(const std::string& fileName, const ReadOptions& options) {
   // Read in one piece: the file is copied once, not grown in steps.
-  FILE* f = std::fopen(fileName.c_str(), "rb");
+  FILE* f = std::fopen(fileName.c_str(), "rbe");
   if (!f) throw ESpreadsheet("Excel fajl nije moguće otvoriti: " + fileName);
   std::string bytes;
   long long size = -1;

@@ -7,6 +7,7 @@
 #include <minizip/unzip.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -104,10 +105,19 @@ constexpr unsigned kParse = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
 // ---------------------------------------------------------------- zip
 
+// The library's own opening leaves the file open in a child process; read
+// only, as a workbook is.
+voidpf ZCALLBACK OpenForReading(voidpf, const void* fileName, int) {
+  return std::fopen(static_cast<const char*>(fileName), "rbe");
+}
+
 class Package {
  public:
   explicit Package(const std::string& fileName) {
-    zf_ = unzOpen64(fileName.c_str());
+    zlib_filefunc64_def files;
+    fill_fopen64_filefunc(&files);
+    files.zopen64_file = OpenForReading;
+    zf_ = unzOpen2_64(fileName.c_str(), &files);
     if (!zf_) Corrupt();
     unz_global_info64 gi;
     if (unzGetGlobalInfo64(zf_, &gi) != UNZ_OK) Corrupt();

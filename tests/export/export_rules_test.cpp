@@ -2,6 +2,8 @@
 // program could not read, each message with the order it names.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "Export.Nalozi.h"
 #include "ExportFixture.h"
 
@@ -37,6 +39,9 @@ TEST(TextRules, FitText) {
       {"a\tb", 10, "Tekst sadrži nedozvoljen kontrolni znak."},
       // The first offending byte decides.
       {"a\x01é", 10, "Tekst sadrži nedozvoljen kontrolni znak."},
+      {"a\x7F" "b", 10, "Tekst sadrži nedozvoljen kontrolni znak."},
+      {"a\x7F" "é", 10, "Tekst sadrži nedozvoljen kontrolni znak."},
+      {"é\x7F", 10, "Tekst sadrži znak koji ovaj TXT format ne podržava. Koristite latinicu bez posebnih znakova."},
       {"Ćirić", 3, "Podatak \"Ćirić\" je predugačak za ovaj format (najviše 3 mesta)."},
       {" Ćirić\r\n", 4, "Podatak \"Ćirić\" je predugačak za ovaj format (najviše 4 mesta)."},
       // Transliteration may push a text past the width: "DJ" is two bytes, as is "Đ".
@@ -238,6 +243,43 @@ TEST(Validation, EachRuleOfOneOrder) {
       const std::string got = ErrorOf([&] { ValidateExport(q, format, ""); });
       EXPECT_EQ(got, c.message.empty() ? "" : "Nalog 1: " + c.message)
           << c.what << ", format " << format;
+    }
+  }
+}
+
+// DEL is a control character as every byte below 32 is: wherever one of those
+// is refused, in whichever format, DEL is refused with the same message.
+TEST(Validation, DeleteIsRefusedAsEveryOtherControlCharacter) {
+  struct Place {
+    const char* column;
+    std::string before, after;  // the control character goes between them
+  } places[] = {
+      {"platilac", "Firma", " doo\r\nGlavna 1\r\nBeograd\r\n"},
+      {"platilac", "Firma doo\r\nGlavna", " 1\r\nBeograd\r\n"},
+      {"platilac", "Firma doo\r\nGlavna 1\r\nBeo", "grad\r\n"},
+      {"primalac", "Kupac", " doo\r\nSporedna 2\r\nNovi Sad\r\n"},
+      {"primalac", "Kupac doo\r\nSporedna", " 2\r\nNovi Sad\r\n"},
+      {"primalac", "Kupac doo\r\nSporedna 2\r\nNovi", " Sad\r\n"},
+      {"opis", "Promet", " robe\r\n"},
+      {"opis", "Promet robe\r\nza", " mart\r\n"},
+      {"poz_1", "12", "34"},
+      {"poz_2", "12", "34"},
+      {"mesto", "Beo", "grad"},
+  };
+  Db db;
+  for (const Place& p : places) {
+    for (const int format : kAll) {
+      std::map<char, std::string> refused;
+      for (const char control : {'\x01', '\t', '\x1F', '\x7F'}) {
+        db::Execute(db.tr(), "delete from nalozi");
+        db.Insert(With(ValidOrder(), {{"id", I(1)}, {p.column, T(p.before + control + p.after)}}));
+        refused[control] = ErrorOf([&] { ValidateExport(db.Open(), format, ""); });
+      }
+      SCOPED_TRACE(std::string(p.column) + " '" + p.before + "', format " + std::to_string(format));
+      EXPECT_NE(refused['\x01'].find("kontrolni znak"), std::string::npos) << refused['\x01'];
+      EXPECT_EQ(refused['\t'], refused['\x01']);
+      EXPECT_EQ(refused['\x1F'], refused['\x01']);
+      EXPECT_EQ(refused['\x7F'], refused['\x01']);
     }
   }
 }

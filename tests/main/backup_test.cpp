@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <signal.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "DataStore.h"
 #include "RunApplication.h"
@@ -25,6 +27,7 @@
 #include "TestSupport.h"
 #include "ini/IniFile.h"
 #include "os/Files.h"
+#include "os/SignalPipe.h"
 
 using testing_support::OpenDb;
 using testing_support::TempDir;
@@ -435,6 +438,59 @@ TEST_F(BackupTab, TheRestoreShowsTheBusyPointerWhileItWorks) {
     EXPECT_EQ(std::count(busyAtCopy.begin(), busyAtCopy.end(), false), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   }
+}
+
+// The end signal comes as the question is answered, while the restore waits
+// for the window to repaint: the restore is let finish, then the window closes.
+TEST_F(BackupTab, AnEndSignalDuringTheRestoreLetsItFinishBeforeTheClose) {
+  EndProgram(*program);
+  program.reset();
+  os::SignalPipe endSignals(kEndSignals);
+  program = StartProgram({}, &endSignals);
+  ASSERT_EQ(program->result, StartResult::Running);
+  w = program->pocetna.get();
+  w->Stranice->setCurrentIndex(2);
+  w->NalogVrste->setCurrentIndex(2);
+  w->NalogStatus->setCurrentIndex(1);
+
+  struct SignalOnTheAnswer : ScriptedDialogs {
+    TPocetna* window = nullptr;
+    std::vector<bool> windowShown;  // at each box
+    ui::Result Message(QWidget* parent, ui::MsgType type, const QString& caption, const QString& text,
+                       int buttons) override {
+      windowShown.push_back(window->isVisible());
+      if (type == ui::MsgType::Confirmation) raise(SIGTERM);
+      return ScriptedDialogs::Message(parent, type, caption, text, buttons);
+    }
+  } script;
+  script.window = w;
+  script.files = {QString::fromStdString(MakeBackup("dobra.db", "Vraćen"))};
+  script.answers = {ui::Result::Yes};
+  QTimer::singleShot(0, w, [this] { w->RestoreBackup->click(); });
+  QTimer limit;
+  QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  limit.start(10000);
+  EXPECT_EQ(QApplication::exec(), 0);
+
+  ASSERT_EQ(script.messages.size(), 2u);
+  EXPECT_EQ(script.messages[0].text, kQuestion);
+  EXPECT_EQ(script.messages[1].text, "Baza je uspešno vraćena.");
+  EXPECT_EQ(script.windowShown, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(ProgramPayers(), "Vraćen,Druga");
+  EXPECT_EQ(w->NalogVrste->currentIndex(), 0);
+  EXPECT_EQ(w->NalogStatus->currentIndex(), 0);
+  EndProgram(*program);
+  program.reset();
+
+  EXPECT_EQ(Payers(dbPath()), "Vraćen,Druga");
+  EXPECT_EQ(Count(dataDir(), "restore-priprema*"), 0u);
+  const auto safety = os::ListDirectory(backupDir(), "pre-vracanja-*.db");
+  ASSERT_EQ(safety.size(), 1u);
+  EXPECT_EQ(Payers(backupDir() + safety[0].name), "Sada");
+  EXPECT_EQ(options().ReadString("Backup", "LastFile", ""), backupDir() + safety[0].name);
+  EXPECT_EQ(options().ReadString("Program", "ActivePage", ""), "2");
+  EXPECT_EQ(options().ReadString("Program", "id_vrste", ""), "0");
 }
 
 }  // namespace

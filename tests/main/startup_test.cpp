@@ -462,6 +462,30 @@ TEST_F(StartupTest, BrokenTemplateShowsWhyBeforeTheClosingMessage) {
   EXPECT_FALSE(os::FileExists(dataDir() + "baza.db"));
 }
 
+// A database linked to a file that is not there (a drive not mounted): the
+// start names the link and its target and makes no database in its place.
+TEST_F(StartupTest, DatabaseLinkedToAMissingFileIsNamedAndNotReplaced) {
+  installTemplate();
+  os::ForceDirectories(dataDir());
+  const std::string target = home.path() + "disk/baza.db";
+  std::filesystem::create_symlink(target, dataDir() + "baza.db");
+  auto p = StartProgram({});
+  EXPECT_EQ(p->result, StartResult::DatabaseError);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0].type, ui::MsgType::Error);
+  EXPECT_EQ(dialogs.messages[0].caption, "Baza podataka");
+  EXPECT_EQ(dialogs.messages[0].text,
+            "Baza \"" + dataDir() + "baza.db\" je simbolička veza na \"" + target +
+                "\", a ta datoteka ne postoji. Proverite da li su disk ili mrežni folder sa bazom "
+                "dostupni.");
+  EXPECT_EQ(dialogs.messages[1].text, "Dogodila se greška prilikom otvaranja baze, program će biti ugašen!");
+  EndProgram(*p);
+  EXPECT_TRUE(std::filesystem::is_symlink(dataDir() + "baza.db"));
+  EXPECT_EQ(std::filesystem::read_symlink(dataDir() + "baza.db").string(), target);
+  EXPECT_FALSE(std::filesystem::exists(home.path() + "disk"));
+  EXPECT_FALSE(os::FileExists(iniPath()));
+}
+
 // The printer choice shows the printer object's own list, the one in which a
 // print job finds the position it was given.
 TEST_F(StartupTest, PrinterChoiceListsThePrintersJobsGoTo) {

@@ -152,4 +152,29 @@ TEST(SignalPipe, SignalsArriveInOrderAndThePreviousHandlersReturn) {
   sigaction(SIGHUP, &savedHup, nullptr);
 }
 
+TEST(SignalPipe, ASignalStartedIgnoredStaysIgnored) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction savedTerm {}, savedHup {};
+  ASSERT_EQ(sigaction(SIGHUP, &ignore, &savedHup), 0);
+  ASSERT_EQ(sigaction(SIGTERM, nullptr, &savedTerm), 0);
+  {
+    os::SignalPipe pipe({SIGTERM, SIGHUP});
+    ASSERT_GE(pipe.ReadFd(), 0);
+    struct sigaction now {};
+    sigaction(SIGHUP, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    raise(SIGHUP);
+    EXPECT_EQ(pipe.Take(), 0);
+    raise(SIGTERM);
+    EXPECT_EQ(pipe.Take(), SIGTERM);
+  }
+  struct sigaction after {};
+  sigaction(SIGHUP, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_IGN);
+  sigaction(SIGTERM, &savedTerm, nullptr);
+  sigaction(SIGHUP, &savedHup, nullptr);
+}
+
 }  // namespace

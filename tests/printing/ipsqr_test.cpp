@@ -96,6 +96,8 @@ TEST(IpsQrPayload, OrderCases) {
       {"no payer", {{"platilac", Value::Null()}},
        Replace(kExample, "|P:Firma d.o.o.\nUlica 2\n21000 Novi Sad", ""), ""},
       {"payer with a control char", {{"platilac", Value::Text("Fir\x01ma")}}, "", "Platilac" + kChar},
+      {"payer with DEL", {{"platilac", Value::Text("Fir\x7Fma")}}, "", "Platilac" + kChar},
+      {"purpose with DEL", {{"opis", Value::Text("Račun\x7Fvoda")}}, "", "Svrha plaćanja" + kChar},
       {"amount 0", {{"iznos", Value::Real(0)}}, Replace(kExample, "I:RSD1234,50", "I:RSD0,00"), ""},
       {"amount rounded", {{"iznos", Value::Real(0.005)}}, Replace(kExample, "I:RSD1234,50", "I:RSD0,01"), ""},
       {"largest amount", {{"iznos", Value::Real(999999999999.99)}},

@@ -20,31 +20,13 @@ fail() {
   exit 1
 }
 
-mkdir -p "$T/home" "$T/config" "$T/cache" "$T/data" "$T/run"
-chmod 700 "$T/run"
-export HOME="$T/home" XDG_CONFIG_HOME="$T/config" XDG_CACHE_HOME="$T/cache"
-export XDG_DATA_HOME="$T/data" XDG_RUNTIME_DIR="$T/run"
-unset LOCALAPPDATA DUVADIZ_TEST_BIND_DELAY_MS
-export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-DATA="$T/data/Bravon/DUVADIZ UDU/data"
-INI="$DATA/Opcije.ini"
-SOCKET="$T/run/Rorizer-$(id -u)"
+. "$(dirname "$0")/private_folders.sh"
 
 # start <name>: a program in the background; its pid in $STARTED.
 start() {
   "$EXE" >"$T/log.$1" 2>&1 &
   STARTED=$!
   PIDS+=("$STARTED")
-}
-# wait_for <tenths of a second> <command...>
-wait_for() {
-  local n=$1
-  shift
-  for ((i = 0; i < n; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
 }
 alive() { kill -0 "$1" 2>/dev/null; }
 gone() { ! alive "$1"; }
@@ -55,9 +37,6 @@ ended() {
   RC=$?
   return 0
 }
-listening() { [[ -S "$SOCKET" ]]; }
-# A socket file may be a killed program's: the instance also holds the lock.
-running() { listening && ! flock -n "$SOCKET.lock" true; }
 # The options a normal close writes, besides the [Backup] ones.
 closed_normally() {
   grep -q '^\[Program\]' "$INI" && grep -q '^ActivePage=' "$INI" &&
