@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "Kalendar.h"
+#include "Widgets.h"
 #include "gui/Dialogs.h"
 #include "os/Clock.h"
 #include "os/DateTime.h"
@@ -83,9 +84,7 @@ QSize DateEdit::sizeHint() const {
   // The line edit's hint counts 17 times 'x' for the text; a date needs the
   // widest of its texts, with room for the cursor.
   const QFontMetrics fm(font());
-  QChar widestDigit = QLatin1Char('0');
-  for (char d = '1'; d <= '9'; ++d)
-    if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(widestDigit)) widestDigit = QLatin1Char(d);
+  const QChar widestDigit = WidestDigit(fm);
   QString sample = format_;
   for (QChar& c : sample)
     if (c == u'd' || c == u'M' || c == u'y') c = widestDigit;

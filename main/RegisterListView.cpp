@@ -75,9 +75,7 @@ void TRegisterListView::FitColumnsToRows() {
   const QFontMetrics fm = fontMetrics();
   // Every digit as the font's widest, so that a text of as many digits shows
   // whole whatever its digits are.
-  QChar widestDigit = QLatin1Char('0');
-  for (char d = '1'; d <= '9'; ++d)
-    if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(widestDigit)) widestDigit = QLatin1Char(d);
+  const QChar widestDigit = WidestDigit(fm);
   const auto& columns = rows_->Columns();
   std::vector<ColumnFit> fit;
   for (int c = 0; c < rows_->columnCount(); ++c) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +20,13 @@ BusyCursorScope::BusyCursorScope() {
 BusyCursorScope::~BusyCursorScope() {
   QApplication::restoreOverrideCursor();
   --live_;
+}
+
+QChar WidestDigit(const QFontMetrics& fm) {
+  QChar widest = QLatin1Char('0');
+  for (char d = '1'; d <= '9'; ++d)
+    if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(widest)) widest = QLatin1Char(d);
+  return widest;
 }
 
 void SetHint(QWidget* w, const char* hint) {

@@ -10,6 +10,7 @@
 
 #include "os/DateTime.h"
 
+class QFontMetrics;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -23,6 +24,10 @@ inline QString U(const char* s) { return QString::fromUtf8(s); }
 // The hint shows as a tooltip and in the main window's status bar.
 void SetHint(QWidget* w, const char* hint);
 QLabel* BoldLabel(const char* text, QWidget* parent);
+
+// The font's widest digit: a text of as many digits, each shown as it, is as
+// wide as any such text can be.
+QChar WidestDigit(const QFontMetrics& fm);
 
 // A command button of a register tab: a picture from the icon theme (or the
 // style's) and a hint.

@@ -12,9 +12,9 @@ namespace os {
 
 class SignalPipe {
  public:
-  // Installs the handlers, except over a signal that is ignored. Without a pipe (the system refused one) it
-  // installs nothing and ReadFd() is -1. Throws std::logic_error while
-  // another SignalPipe lives.
+  // Installs the handlers, except over a signal that is ignored. Without a
+  // pipe (the system refused one) it installs nothing and ReadFd() is -1.
+  // Throws std::logic_error while another SignalPipe lives.
   explicit SignalPipe(std::initializer_list<int> caught);
   ~SignalPipe();
   SignalPipe(const SignalPipe&) = delete;

@@ -1,7 +1,7 @@
 # Shared by the tests of the program's copies as processes (sourced).
 
-# wait_for <seconds> <command...>: true once the command succeeds.
-wait_for() {
+# wait_seconds <seconds> <command...>: true once the command succeeds.
+wait_seconds() {
   local until=$((SECONDS + $1))
   shift
   until "$@"; do

@@ -42,7 +42,7 @@ ROWS=$(sqlite3 "$DATA/baza.db" "select count(*) from nalozi")
 
 "$PROGRAM" >"$T/first.log" 2>&1 &
 PID=$!
-wait_for 20 copy_under_way "$BACKUPS" || fail "no copy under way: $(cat "$T/first.log")"
+wait_seconds 20 copy_under_way "$BACKUPS" || fail "no copy under way: $(cat "$T/first.log")"
 kill -9 "$PID"
 wait "$PID" 2>/dev/null
 PID=
@@ -55,7 +55,7 @@ ls -A "$BACKUPS" | grep -Eq '^\..*\.[0-9A-F]{8}\.part$' || fail "no unfinished c
 "$PROGRAM" >"$T/second.log" 2>&1 &
 PID=$!
 daily_made() { compgen -G "$BACKUPS/auto-*.db" >/dev/null; }
-wait_for 30 daily_made || fail "no daily copy after the restart: $(cat "$T/second.log")"
+wait_seconds 30 daily_made || fail "no daily copy after the restart: $(cat "$T/second.log")"
 sleep 0.5  # the start goes on to open the database
 kill -0 "$PID" 2>/dev/null || fail "the second start ended: $(cat "$T/second.log")"
 kill -9 "$PID"

@@ -105,7 +105,7 @@ other_user() {
   env "${USER_ENV[@]}" "$PROGRAM" >"$T/first.log" 2>&1 &
   local pid1=$!
   PIDS+=("$pid1")
-  wait_for 30 copy_under_way "$shared" || fail "no copy under way: $(cat "$T/first.log")"
+  wait_seconds 30 copy_under_way "$shared" || fail "no copy under way: $(cat "$T/first.log")"
   # Held still in the middle of its copy while the other user starts.
   kill -STOP "$pid1"
   local before
@@ -117,14 +117,14 @@ other_user() {
     >"$T/second.log" 2>&1 &
   local pid2=$!
   PIDS+=("$pid2")
-  wait_for 30 daily_of "$shared" nobody >/dev/null || fail "no daily copy of the second user: $(cat "$T/second.log")"
+  wait_seconds 30 daily_of "$shared" nobody >/dev/null || fail "no daily copy of the second user: $(cat "$T/second.log")"
   sleep 0.5  # the second start goes on to open its database
   kill -0 "$pid2" 2>/dev/null || fail "the second start ended: $(cat "$T/second.log")"
   stop "$pid2"
   [ "$(unfinished "$shared")" = "$before" ] || fail "the other user's start removed the copy in progress"
 
   kill -CONT "$pid1"
-  wait_for 60 daily_of "$shared" root >/dev/null || fail "the first user's copy never ended: $(cat "$T/first.log")"
+  wait_seconds 60 daily_of "$shared" root >/dev/null || fail "the first user's copy never ended: $(cat "$T/first.log")"
   sleep 0.5
   kill -0 "$pid1" 2>/dev/null || fail "the first start ended: $(cat "$T/first.log")"
   stop "$pid1"
@@ -154,7 +154,7 @@ linked_restore() {
   env "${USER_ENV[@]}" "$RESTORE_TOOL" "$T/kopija.db" >"$T/restore.log" 2>&1 &
   local pid=$!
   PIDS+=("$pid")
-  wait_for 30 copy_under_way "$target" || fail "no restore under way: $(cat "$T/restore.log")"
+  wait_seconds 30 copy_under_way "$target" || fail "no restore under way: $(cat "$T/restore.log")"
   stop "$pid"
   [ -n "$(unfinished "$target")" ] || fail "the killed restore left no copy to clear"
 
@@ -164,7 +164,7 @@ linked_restore() {
   pid=$!
   PIDS+=("$pid")
   daily_made() { compgen -G "$data/backups/auto-*.db" >/dev/null; }
-  wait_for 30 daily_made || fail "no daily copy at the start: $(cat "$T/start.log")"
+  wait_seconds 30 daily_made || fail "no daily copy at the start: $(cat "$T/start.log")"
   sleep 0.5
   kill -0 "$pid" 2>/dev/null || fail "the start ended: $(cat "$T/start.log")"
   stop "$pid"
