@@ -1,4 +1,6 @@
 // The new, edit and soft-delete commands of the orders tab over a real database.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
 #include <variant>
@@ -116,6 +118,39 @@ TEST_F(OrdersCommands, NewOrderIsStoredAndAppendedWithTheNextNumber) {
   EXPECT_EQ(col(id, "mod_1"), "0");
   EXPECT_EQ(col(id, "platilac"), "Novi\r\n\r\nBeograd\r\n");
   EXPECT_EQ(col(id, "id_vrste"), "1");
+}
+
+// The dates as people enter them, typed key by key and pasted, are the dates
+// OK stores, with nothing left to the picker's leaving.
+TEST_F(OrdersCommands, DatesTypedAndPastedAreTheDatesStored) {
+  TPocetna& w = start();
+  const struct {
+    const char* typed;   // into "Datum", key by key
+    const char* pasted;  // into "Valuta", by Ctrl+V
+    const char* datum;
+    const char* dValute;
+  } cases[] = {
+      {"1. 4. 2026.", " 15/04/2026 ", "2026-04-01", "2026-04-15"},
+      {"15.4.26", "2026-04-30", "2026-04-15", "2026-04-30"},
+      {"311225", "1. 2. 2026.", "2025-12-31", "2026-02-01"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    editor = [&c](TAddNalogPrenos& e) {
+      e.pl1->setText("Novi");
+      FillMinimal(e);
+      e.iznos->SetValue(Money::FromUnits(15000000));
+      QTest::keyClicks(e.datum, QString::fromUtf8(c.typed));
+      QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+      QTest::keyClick(e.d_valuta, Qt::Key_V, Qt::ControlModifier);
+      return Ok(e);
+    };
+    w.BitBtn10Click();
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text;
+    const int64_t id = w.Orders()->Model()->Row(orders()->model()->rowCount() - 1).id;
+    EXPECT_EQ(col(id, "date(datum)"), c.datum);
+    EXPECT_EQ(col(id, "date(d_valute)"), c.dValute);
+  }
 }
 
 TEST_F(OrdersCommands, EditRewritesTheOrderAndItsRow) {
