@@ -4,7 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "os/AsciiText.h"
 #include "os/DateTime.h"
+#include "spreadsheet/Unicode.h"
 
 int ExpandTwoDigitYear(int year) { return year <= 40 ? 2000 + year : 1900 + year; }
 
@@ -32,18 +34,7 @@ std::u16string Number(int v, size_t width) {
 
 std::string Utf8(const std::u16string& s) {
   std::string out;
-  for (char16_t c : s) {
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
+  spreadsheet::AppendUtf16(out, s.data(), s.size());
   return out;
 }
 
@@ -369,20 +360,34 @@ std::optional<CalendarDay> DateTyping::Date() const {
   return d;
 }
 
-DateTyping::Fault DateTyping::Finish() {
+bool DateTyping::Emptied() const {
+  return std::all_of(parts_.begin(), parts_.end(), [](const std::u16string& p) { return p.empty(); });
+}
+
+DateTyping::Fault DateTyping::Finish(EmptyParts empty) {
   moved_ = false;
   if (mode_ == Mode::All) {
     current_ = 0;
     mode_ = Mode::Selected;
   }
   const int at = current_;
+  int firstEmpty = -1;
   for (size_t i = 0; i < 3; ++i) {
     current_ = int(i);
-    if (parts_[i].empty()) parts_[i] = before_[i];
+    if (parts_[i].empty()) {
+      if (empty == EmptyParts::TakeBack)
+        parts_[i] = before_[i];
+      else if (firstEmpty < 0)
+        firstEmpty = int(i);
+    }
     EndPart();
   }
   current_ = at;
   mode_ = Mode::Selected;
+  if (firstEmpty >= 0) {
+    current_ = firstEmpty;
+    return Fault::PartsEmptied;
+  }
   auto fault = [this](Fault f, Kind part) {
     current_ = Index(part);
     return f;
@@ -412,6 +417,16 @@ std::string DateTyping::FaultText(Fault fault) const {
              " nije ispravna, upišite je sa dve ili četiri cifre.";
     case Fault::OutOfRange:
       return "datum " + shown + " je van dozvoljenog opsega, od " + DayText(first_) + " do " + DayText(last_);
+    case Fault::PartsEmptied: {
+      // The parts named in the order of a date, whatever the format's order.
+      std::vector<std::string> missing;
+      for (Kind k : {Kind::Day, Kind::Month, Kind::Year})
+        if (parts_[size_t(Index(k))].empty())
+          missing.push_back(k == Kind::Day ? "dan" : k == Kind::Month ? "mesec" : "godinu");
+      std::string named = missing.empty() ? std::string() : missing[0];
+      for (size_t i = 1; i < missing.size(); ++i) named += (i + 1 == missing.size() ? " i " : ", ") + missing[i];
+      return "datum nije potpun, upišite " + named + ".";
+    }
   }
   return {};
 }
@@ -421,10 +436,18 @@ std::string DateTyping::NotADateText(const std::u16string& text) {
   const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
   while (!shown.empty() && blank(shown.back())) shown.pop_back();
   while (!shown.empty() && blank(shown.front())) shown.erase(shown.begin());
-  for (char16_t& c : shown)
-    if (c < u' ') c = u' ';
-  if (shown.size() > 40) shown = shown.substr(0, 40) + u"\u2026";
-  return "tekst \"" + Utf8(shown) + "\" nije datum.";
+  // At most 40 characters; a character of two UTF-16 units stays whole.
+  constexpr size_t kShown = 40;
+  size_t cut = 0;
+  for (size_t n = 0; cut < shown.size() && n < kShown; ++n) {
+    const bool pair = shown[cut] >= 0xD800 && shown[cut] <= 0xDBFF && cut + 1 < shown.size() &&
+                      shown[cut + 1] >= 0xDC00 && shown[cut + 1] <= 0xDFFF;
+    cut += pair ? 2 : 1;
+  }
+  const bool cutOff = cut < shown.size();
+  shown.resize(cut);
+  // UTF-8 bytes of control characters are the characters themselves.
+  return "tekst \"" + ascii::ControlsToSpaces(Utf8(shown)) + (cutOff ? "\u2026" : "") + "\" nije datum.";
 }
 
 std::optional<CalendarDay> DateTyping::Read(const std::u16string& text, CalendarDay held,

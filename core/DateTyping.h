@@ -34,8 +34,13 @@ class DateTyping {
  public:
   enum class Kind { Day, Month, Year };
   // NoSuchDay: a day beyond its month; NoSuchDate: a day or month of 0, or
-  // a month above 12; BadYear: a year of three digits.
-  enum class Fault { None, NoSuchDay, NoSuchDate, BadYear, OutOfRange };
+  // a month above 12; BadYear: a year of three digits; PartsEmptied: a part
+  // left empty where empty parts are refused.
+  enum class Fault { None, NoSuchDay, NoSuchDate, BadYear, OutOfRange, PartsEmptied };
+  // What ending the typing does with a part left empty: takes back the value
+  // it had when the typing began, or refuses the date (where the date is
+  // stored at once, so that a part taken back would go unseen).
+  enum class EmptyParts { TakeBack, Refuse };
 
   // The format's runs of d, M and y in their order, anything else (quoted
   // or not) the text between them.
@@ -71,20 +76,25 @@ class DateTyping {
   Kind CurrentKind() const { return kinds_[size_t(current_)]; }
   int CurrentIndex() const { return current_; }  // 0 to 2, in the text's order
   bool WholeSelected() const { return mode_ == Mode::All; }
+  // Whether every part has been emptied (the whole text deleted).
+  bool Emptied() const;
   // Whether the last key ended a part (by itself, by a separator or by moving on).
   bool PartEnded() const { return ended_; }
   // The date the parts give as they stand: all filled, a year of one, two or
   // four digits, a real date in the range.
   std::optional<CalendarDay> Date() const;
 
-  // Ends the typing: empty parts take back their values, days and months get
-  // two digits and years four, and the whole date is checked. On a fault the
-  // text stays as typed and the part at fault is selected.
-  Fault Finish();
+  // Ends the typing: empty parts take back their values (or are refused, the
+  // first of them then at fault), days and months get two digits and years
+  // four, and the whole date is checked. On a fault the text stays as typed
+  // and the part at fault is selected.
+  Fault Finish(EmptyParts empty = EmptyParts::TakeBack);
   // The message for the fault Finish gave, in Serbian, without the field's name.
   std::string FaultText(Fault fault) const;
 
-  // The message for a whole text (a paste, a drop) that gives no date at all.
+  // The message for a whole text (a paste, a drop) that gives no date at all:
+  // the text trimmed, each control character a space, at most 40 characters
+  // (never half of one) and then an ellipsis.
   static std::string NotADateText(const std::u16string& text);
 
   // A whole text read as Load and Finish read it: its date, and the text in

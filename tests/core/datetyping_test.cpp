@@ -146,6 +146,74 @@ TEST(DateTyping, ADateThatDoesNotExistIsAFaultWithTheTextKept) {
   }
 }
 
+// Where the date is stored at once, a part left empty is refused rather
+// than taken back unseen: the text stays as typed and the first empty part is
+// where the typing goes on. A wholly emptied text is told apart.
+TEST(DateTyping, EmptiedPartsRefusedWhereTheDateIsStoredAtOnce) {
+  const struct {
+    const char* keys;
+    int selected;
+    const char* text;
+    int at;  // the part the typing goes on in
+    const char* message;
+  } cases[] = {
+      {"D", 0, ".06.2026", 0, "datum nije potpun, upišite dan."},
+      {"D", 1, "15..2026", 1, "datum nije potpun, upišite mesec."},
+      {"B", 2, "15.06.", 2, "datum nije potpun, upišite godinu."},
+      {"DRD", 0, "..2026", 0, "datum nije potpun, upišite dan i mesec."},
+      {"DRRD", 0, ".06.", 0, "datum nije potpun, upišite dan i godinu."},
+      {"05.07D", 0, "05.07.", 2, "datum nije potpun, upišite godinu."},
+      {"AD", 0, "..", 0, "datum nije potpun, upišite dan, mesec i godinu."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    DateTyping t(u"dd.MM.yyyy");
+    t.SetRange({1752, 10, 1}, {9999, 12, 31});
+    const int starts[] = {0, 3, 6};
+    t.Load(u"15.06.2026", {2026, 6, 15}, starts[c.selected], c.selected == 2 ? 4 : 2, 0);
+    Press(t, c.keys);
+    EXPECT_EQ(t.Emptied(), std::string(c.text) == "..");
+    DateTyping takenBack = t;
+    const DateTyping::Fault fault = t.Finish(DateTyping::EmptyParts::Refuse);
+    EXPECT_EQ(fault, DateTyping::Fault::PartsEmptied);
+    EXPECT_EQ(Utf8(t.Text()), c.text);
+    EXPECT_EQ(t.CurrentIndex(), c.at);
+    EXPECT_EQ(t.FaultText(fault), c.message);
+    EXPECT_EQ(t.Date(), std::nullopt);
+    // Taken back, as leaving a picker takes them.
+    EXPECT_EQ(takenBack.Finish(), DateTyping::Fault::None);
+    EXPECT_EQ(takenBack.Date().has_value(), true);
+  }
+  // Nothing emptied: refusing empty parts changes nothing.
+  DateTyping t(u"dd.MM.yyyy");
+  t.Load(u"15.06.2026", {2026, 6, 15}, 0, 2, 0);
+  Press(t, "3.7.26");
+  EXPECT_FALSE(t.Emptied());
+  EXPECT_EQ(t.Finish(DateTyping::EmptyParts::Refuse), DateTyping::Fault::None);
+  EXPECT_EQ(Utf8(t.Text()), "03.07.2026");
+}
+
+// The message for a pasted text that is no date: control characters (DEL
+// too) as spaces, by the one rule of the program; a long text cut between
+// whole characters, never inside one of two UTF-16 units, so that the
+// message is valid UTF-8.
+TEST(DateTyping, TheMessageForATextThatIsNoDate) {
+  const std::u16string emoji = u"\U0001F600";
+  const struct {
+    std::u16string text;
+    std::string message;
+  } cases[] = {
+      {u"a\x7f" u"b", "tekst \"a b\" nije datum."},
+      {u"a\x01\x1b" u"b", "tekst \"a  b\" nije datum."},
+      {u"\tabc\r\n", "tekst \"abc\" nije datum."},
+      {u"datum: " + emoji, "tekst \"datum: \U0001F600\" nije datum."},
+      {std::u16string(39, u'x') + emoji + u"yz", "tekst \"" + std::string(39, 'x') + "\U0001F600\u2026\" nije datum."},
+      {std::u16string(39, u'x') + emoji, "tekst \"" + std::string(39, 'x') + "\U0001F600\" nije datum."},
+      {std::u16string(40, u'x') + emoji, "tekst \"" + std::string(40, 'x') + "\u2026\" nije datum."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DateTyping::NotADateText(c.text), c.message);
+}
+
 TEST(DateTyping, TheTextAsTheKeysLeaveIt) {
   DateTyping t(u"dd.MM.yyyy.");
   t.Load(u"15.06.2026.", {2026, 6, 15}, 0, 0, 1);  // a cursor in the day selects it
