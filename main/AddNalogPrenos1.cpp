@@ -155,6 +155,8 @@ TAddNalogPrenos::TAddNalogPrenos(db::Query& upit, OrderEditorOptions options, QW
   for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(true);
   // Closing discards the order, its dates too.
   DateEdit::LeavesDatesUnread(BitBtn2);
+  // OK stores the dates at once: a date with some parts emptied is refused, not taken back unseen.
+  DateEdit::StoresDates(BitBtn1);
 
   tabOrder_ = {pl1,   pl2,   pl3,   sv1,   sv2,   sv3,    pr1,   pr2,   pr3,      sifra,  valuta, iznos,
                rn_1,  mod_1, poz_1, rn_2,  mod_2, poz_2,  mesto, datum, d_valuta, hitno, BitBtn1, BitBtn2};
@@ -450,7 +452,9 @@ bool TAddNalogPrenos::NumbersValid() {
 void TAddNalogPrenos::BitBtn1Click() {
   setResult(0);
   // A date that does not exist is refused before anything else is looked at.
-  if (!NumbersValid() || !datum->Validate() || !d_valuta->Validate()) return;
+  if (!NumbersValid() || !datum->Validate(DateTyping::EmptyParts::Refuse) ||
+      !d_valuta->Validate(DateTyping::EmptyParts::Refuse))
+    return;
   const bool blanko = !options_.BlankoNalog || options_.BlankoNalog();
   if (const auto failed = registers::FirstFailedCheck(Fields(), blanko)) {
     Warn(U(failed->message), findChild<QWidget*>(failed->focus));

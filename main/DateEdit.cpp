@@ -31,6 +31,11 @@ QDate DateOf(CalendarDay d) { return QDate(d.year, d.month, d.day); }
 bool IsSeparator(QChar c) { return c.isPrint() && !c.isLetterOrNumber(); }
 
 const char* const kLeavesDatesUnread = "leavesDatesUnread";
+const char* const kStoresDates = "storesDates";
+
+// The date a new picker holds until it is given one, and the day whose parts
+// a pasted text takes where it leaves some out.
+const QDate kStartDate(2000, 1, 1);
 
 // The style's own drop-down arrow, as a combo box shows it.
 QIcon DropDownArrow(const QWidget* w) {
@@ -51,11 +56,13 @@ QIcon DropDownArrow(const QWidget* w) {
 }  // namespace
 
 DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent), typing_(u"dd.MM.yyyy") {
-  value_ = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+  value_ = QDateTime(kStartDate, QTime(0, 0));
   before_ = value_.date();
   // Digits and separators come as keys; a composing input method has nothing to add.
   setAttribute(Qt::WA_InputMethodEnabled, false);
-  setFocusPolicy(Qt::WheelFocus);
+  // Not Qt::WheelFocus: a wheel turned over a picker without the focus
+  // changes nothing, and takes no focus either.
+  setFocusPolicy(Qt::StrongFocus);
   setAcceptDrops(true);
 
   QAction* drop = addAction(DropDownArrow(this), QLineEdit::TrailingPosition);
@@ -95,6 +102,8 @@ QSize DateEdit::sizeHint() const {
 }
 
 void DateEdit::LeavesDatesUnread(QWidget* w) { w->setProperty(kLeavesDatesUnread, true); }
+
+void DateEdit::StoresDates(QWidget* w) { w->setProperty(kStoresDates, true); }
 
 // ------------------------------------------------------------------ the value
 
@@ -211,9 +220,15 @@ void DateEdit::FollowTyping() {
   if (const std::optional<CalendarDay> d = typing_.Date()) SetValue(QDateTime(DateOf(*d), time()), false);
 }
 
-DateTyping::Fault DateEdit::End() {
+DateTyping::Fault DateEdit::End(DateTyping::EmptyParts empty) {
   Sync();
-  const DateTyping::Fault fault = typing_.Finish();
+  if (!noDateText_.isEmpty() && typing_.Emptied()) {
+    // The whole date deleted: no date, as "N" gives.
+    fault_ = DateTyping::Fault::None;
+    SetValue(QDateTime(minimum_, time()), true);
+    return DateTyping::Fault::None;
+  }
+  const DateTyping::Fault fault = typing_.Finish(empty);
   fault_ = fault;
   const QDate day = fault == DateTyping::Fault::None ? DateOf(*typing_.Date()) : before_;
   Show();
@@ -232,8 +247,8 @@ void DateEdit::StartAt(QDate day) {
 
 // ------------------------------------------------------------------ refusals
 
-bool DateEdit::Validate() {
-  if (ShowsNoDate() || End() == DateTyping::Fault::None) return true;
+bool DateEdit::Validate(DateTyping::EmptyParts empty) {
+  if (ShowsNoDate() || End(empty) == DateTyping::Fault::None) return true;
   Refuse();
   return false;
 }
@@ -276,10 +291,10 @@ void DateEdit::RefusePending() {
 }
 
 bool DateEdit::PasteText(const QString& pasted) {
-  if (isReadOnly()) return false;
+  if (isReadOnly() || pasted.trimmed().isEmpty()) return false;
   DateTyping trial = Rule();
   const QDate held = ShowsNoDate() ? QDate() : date();
-  const CalendarDay base = held.isValid() ? DayOf(held) : DayOf(QDate(2000, 1, 1));
+  const CalendarDay base = DayOf(held.isValid() ? held : kStartDate);
   if (!trial.Load(pasted.toStdU16String(), base, 0, 0, 0)) {
     Warn(QString::fromStdString(DateTyping::NotADateText(pasted.toStdU16String())));
     setFocus(Qt::OtherFocusReason);
@@ -304,6 +319,24 @@ bool DateEdit::PasteText(const QString& pasted) {
   return true;
 }
 
+void DateEdit::CopyDate(QClipboard::Mode mode) {
+  if (ShowsNoDate()) return;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (mode == QClipboard::Selection && !clipboard->supportsSelection()) return;
+  clipboard->setText(text(), mode);
+}
+
+void DateEdit::SelectWhole() {
+  if (ShowsNoDate()) return;
+  Sync();
+  typing_.SelectAll();
+  FollowTyping();
+  Show();
+  // A whole date chosen is the X11 primary selection, as a selected text is;
+  // a part selected for typing is no selection of the user's.
+  CopyDate(QClipboard::Selection);
+}
+
 // ------------------------------------------------------------------ keys
 
 bool DateEdit::Edits(QKeyEvent* e) {
@@ -311,10 +344,12 @@ bool DateEdit::Edits(QKeyEvent* e) {
   const QString typed = e->text();
   const bool types = typed.size() == 1 && typed[0].isPrint();
   const bool command = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-  Sync();
   if (e == QKeySequence::SelectAll) {
-    typing_.SelectAll();
-  } else if (command) {
+    SelectWhole();
+    return true;
+  }
+  Sync();
+  if (command) {
     return false;
   } else if (key == Qt::Key_Backspace) {
     typing_.Backspace();
@@ -349,7 +384,7 @@ void DateEdit::keyPressEvent(QKeyEvent* e) {
     return;
   }
   if (e == QKeySequence::Copy || e == QKeySequence::Cut) {
-    copy();  // the text stays: a date has no part to cut out
+    CopyDate();  // the whole date, and it stays: a date has no part to cut out
     e->accept();
     return;
   }
@@ -421,7 +456,8 @@ void DateEdit::keyPressEvent(QKeyEvent* e) {
 
 // The arrows and the wheel step the part the typing is in, from the date typed so far.
 void DateEdit::Step(int steps) {
-  if (ShowsNoDate() || !Validate()) return;
+  // An emptied field may end as no date, which has no part to step.
+  if (ShowsNoDate() || !Validate() || ShowsNoDate()) return;
   const DateTyping::Kind kind = typing_.CurrentKind();
   const QDate d = date();
   const QDate next = kind == DateTyping::Kind::Day     ? d.addDays(steps)
@@ -443,7 +479,8 @@ void DateEdit::wheelEvent(QWheelEvent* e) {
 }
 
 bool DateEdit::focusNextPrevChild(bool next) {
-  if (!hasFocus() || ShowsNoDate() || isReadOnly()) return QLineEdit::focusNextPrevChild(next);
+  // A picker being disabled gives the focus away at once.
+  if (!hasFocus() || ShowsNoDate() || isReadOnly() || !isEnabled()) return QLineEdit::focusNextPrevChild(next);
   Sync();
   // Tab goes through the parts before it leaves the picker; from a whole
   // selected text it leaves at once.
@@ -490,13 +527,27 @@ void DateEdit::focusInEvent(QFocusEvent* e) {
 void DateEdit::focusOutEvent(QFocusEvent* e) {
   const Qt::FocusReason reason = e->reason();
   // The typing ends before the line takes away its selection.
+  tripleClick_.invalidate();
   const bool ends = !refusing_ && reason != Qt::PopupFocusReason && !ShowsNoDate() && !isReadOnly();
-  const DateTyping::Fault fault = ends ? End() : DateTyping::Fault::None;
-  QLineEdit::focusOutEvent(e);
-  if (fault == DateTyping::Fault::None) return;
   const QWidget* to = QApplication::focusWidget();
+  const bool stores = to && to->property(kStoresDates).toBool();
+  const DateTyping::Fault fault =
+      ends ? End(stores ? DateTyping::EmptyParts::Refuse : DateTyping::EmptyParts::TakeBack) : DateTyping::Fault::None;
+  QLineEdit::focusOutEvent(e);
+  // A picker being disabled shows the date it holds (changeEvent) and warns of nothing.
+  if (fault == DateTyping::Fault::None || !isEnabled()) return;
   if (to && to->property(kLeavesDatesUnread).toBool()) return;
   RefuseLater();
+}
+
+void DateEdit::changeEvent(QEvent* e) {
+  QLineEdit::changeEvent(e);
+  if (e->type() != QEvent::EnabledChange || isEnabled()) return;
+  // Disabled, it shows the date it holds, not a refused or unfinished text.
+  if (std::exchange(pending_, false)) qApp->removeEventFilter(this);
+  popup_->hide();
+  before_ = date();
+  ShowHeld();
 }
 
 void DateEdit::hideEvent(QHideEvent* e) {
@@ -515,6 +566,15 @@ void DateEdit::mousePressEvent(QMouseEvent* e) {
     QLineEdit::mousePressEvent(e);
     return;
   }
+  if (tripleClick_.isValid() && tripleClick_.elapsed() < QApplication::doubleClickInterval() &&
+      (e->position().toPoint() - tripleAt_).manhattanLength() < QApplication::startDragDistance()) {
+    // A triple click selects the whole date, so that a date typed over it starts from the day.
+    tripleClick_.invalidate();
+    SelectWhole();
+    e->accept();
+    return;
+  }
+  tripleClick_.invalidate();
   // A click selects the part it lands on, so that typing replaces it.
   Sync();
   typing_.Click(cursorPositionAt(e->position().toPoint()));
@@ -523,7 +583,14 @@ void DateEdit::mousePressEvent(QMouseEvent* e) {
   e->accept();
 }
 
-void DateEdit::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+// A double click selects the part under the pointer, as a click does (the
+// part is the date's word); a third click then selects the whole date.
+void DateEdit::mouseDoubleClickEvent(QMouseEvent* e) {
+  mousePressEvent(e);
+  if (e->button() != Qt::LeftButton) return;
+  tripleClick_.start();
+  tripleAt_ = e->position().toPoint();
+}
 
 void DateEdit::mouseMoveEvent(QMouseEvent* e) {
   if (e->buttons() & (Qt::LeftButton | Qt::MiddleButton)) {
@@ -569,27 +636,30 @@ void DateEdit::dropEvent(QDropEvent* e) {
 }
 
 void DateEdit::contextMenuEvent(QContextMenuEvent* e) {
-  QMenu* menu = createStandardContextMenu();
+  // The picker's own menu: nothing of a plain line's menu (undo, cut,
+  // delete) has a place in a date, and each entry goes through the rule.
+  auto* menu = new QMenu(this);
+  menu->setObjectName("DateMenu");
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  for (QAction* a : menu->actions()) {
-    const QString name = a->objectName();
-    if (name == "edit-undo" || name == "edit-redo" || name == "edit-cut" || name == "edit-delete") {
-      a->setVisible(false);
-    } else if (name == "edit-paste") {
-      // The whole pasted text is read as a date, as Ctrl+V reads it.
-      QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
-      connect(a, &QAction::triggered, this, [this] { PasteText(QGuiApplication::clipboard()->text()); });
-    } else if (name == "select-all") {
-      QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
-      connect(a, &QAction::triggered, this, [this] {
-        if (ShowsNoDate()) return;
-        Sync();
-        typing_.SelectAll();
-        Show();
-      });
-    }
-  }
+  const auto entry = [menu](const char* text, QKeySequence::StandardKey key) {
+    const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
+    return menu->addAction(QString::fromUtf8(text) + (shortcut.isEmpty() ? QString() : u'\t' + shortcut));
+  };
+  QAction* copy = entry("&Kopiraj", QKeySequence::Copy);
+  copy->setObjectName("Copy");
+  copy->setEnabled(!ShowsNoDate());
+  connect(copy, &QAction::triggered, this, [this] { CopyDate(); });
+  QAction* paste = entry("&Nalepi", QKeySequence::Paste);
+  paste->setObjectName("Paste");
+  paste->setEnabled(!isReadOnly() && !QGuiApplication::clipboard()->text().trimmed().isEmpty());
+  connect(paste, &QAction::triggered, this, [this] { PasteText(QGuiApplication::clipboard()->text()); });
+  menu->addSeparator();
+  QAction* all = entry("Izaberi &sve", QKeySequence::SelectAll);
+  all->setObjectName("SelectAll");
+  all->setEnabled(!ShowsNoDate());
+  connect(all, &QAction::triggered, this, &DateEdit::SelectWhole);
   menu->popup(e->globalPos());
+  e->accept();
 }
 
 // ------------------------------------------------------------------ the calendar

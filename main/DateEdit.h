@@ -8,8 +8,15 @@
 // typing. A date that does not exist then is refused with a message, its
 // text kept for correction and the focus kept in the picker, while the
 // picker holds the date it had before the typing; the click that left it
-// does nothing. Escape puts back the text of the date held.
+// does nothing. Escape puts back the text of the date held. A picker with a
+// text for "no date" takes a wholly emptied field as no date. Copy takes the
+// whole date, whichever part is selected; the right-click menu is the
+// picker's own (copy, paste, select all); the wheel steps a part only while
+// the picker has the focus; a triple click selects the whole date, a double
+// click the part, as a click does; a disabled picker shows the date it holds.
+#include <QClipboard>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLineEdit>
 
 #include "DateTyping.h"
@@ -52,14 +59,24 @@ class DateEdit : public QLineEdit {
   // A widget whose click ends the pickers' use without reading their dates
   // (a dialog's Close): leaving a picker for it says nothing about the date.
   static void LeavesDatesUnread(QWidget* w);
+  // A widget whose click stores the pickers' dates at once (a dialog's OK):
+  // leaving a picker for it with some parts of the date emptied refuses the
+  // date, as Validate(EmptyParts::Refuse) does, so that no part taken back
+  // is stored unseen.
+  static void StoresDates(QWidget* w);
   // The field's name, which the message about a refused date starts with.
   void SetFieldName(const QString& name) { fieldName_ = name; }
   // Ends the typing as leaving the picker does; false (after the message)
-  // when the text gives no date.
-  bool Validate();
+  // when the text gives no date. Parts left empty take back their values,
+  // or are refused (before a date is stored at once).
+  bool Validate(DateTyping::EmptyParts empty = DateTyping::EmptyParts::TakeBack);
   // A whole text put in place of the typing, as a paste puts it; a text that
   // gives no date is refused with the message and the field left as it was.
+  // An empty text (only blanks) changes nothing and says nothing.
   bool PasteText(const QString& text);
+  // The whole text shown to the clipboard (or the X11 primary selection);
+  // "no date" copies nothing.
+  void CopyDate(QClipboard::Mode mode = QClipboard::Clipboard);
 
  signals:
   void dateChanged(QDate date);
@@ -87,6 +104,7 @@ class DateEdit : public QLineEdit {
   void contextMenuEvent(QContextMenuEvent* e) override;
   bool focusNextPrevChild(bool next) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   // A new value; shown: the typing starts over on it.
@@ -100,7 +118,8 @@ class DateEdit : public QLineEdit {
   void FollowTyping();
   // Ends the typing; on a fault the picker takes back the date it had
   // before the typing, and the text stays as typed.
-  DateTyping::Fault End();
+  DateTyping::Fault End(DateTyping::EmptyParts empty = DateTyping::EmptyParts::TakeBack);
+  void SelectWhole();
   void Warn(const QString& message);
   void Refuse();
   // After the focus left with a refused text: the click that took it does
@@ -126,6 +145,8 @@ class DateEdit : public QLineEdit {
   bool pending_ = false;  // a refusal waits for the focus change to end
   bool swallowing_ = false;  // the press of the click that left was taken
   QString fieldName_;
+  QElapsedTimer tripleClick_;  // since the last double click
+  QPoint tripleAt_;
   QWidget* popup_ = nullptr;
   QCalendarWidget* calendar_ = nullptr;
 };

@@ -5,8 +5,8 @@
 #include "os/Clock.h"
 
 namespace {
-// The day before the first real date stands for "no date" (the spin box then
-// shows its special text).
+// The day before the first real date stands for "no date" (the picker then
+// shows kNoDateText).
 const QDate kNoDate(1752, 9, 30);
 }  // namespace
 
@@ -38,7 +38,10 @@ void TDateTimePicker::SetValue(std::optional<TDateTime> day) {
 void TDateTimePicker::Clear() { setDate(kNoDate); }
 
 void TDateTimePicker::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_N) {
+  // The key "N" alone (Shift or Caps Lock give the same key); with Ctrl, Alt
+  // or Meta it is some other command's, never the date's.
+  const Qt::KeyboardModifiers mods = e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  if (e->key() == Qt::Key_N && mods == Qt::NoModifier) {
     Clear();
     e->accept();
     return;

@@ -174,13 +174,20 @@ class DateTyping : public ListsFixture {
     auto* pages = w.findChild<QTabBar*>();
     ASSERT_TRUE(pages);
     auto page = [pages](int i) { return [pages, i] { QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(i).center()); }; };
+    // "Prikaz naloga bez datuma" disables the filter's pickers.
+    auto filterEnable = [tab](bool on) { tab->BezDatuma->setChecked(!on); };
+    auto editorEnable = [](TDateTimePicker* e) { return [e](bool on) { e->setEnabled(on); }; };
     const date_typing::Picker filter[] = {
-        {"Od dana", tab->DatumOd, tab->FindNalog, filterSet(tab->DatumOd), tab->SpeedButton4, page(0), page(2)},
-        {"Do", tab->DatumDo, tab->FindNalog, filterSet(tab->DatumDo), tab->SpeedButton4, page(1), page(2)},
+        {"Od dana", tab->DatumOd, tab->FindNalog, filterSet(tab->DatumOd), tab->SpeedButton4, page(0), page(2),
+         tab->SpeedButton4, filterEnable, tab->DatumDo, filterSet(tab->DatumDo)},
+        {"Do", tab->DatumDo, tab->FindNalog, filterSet(tab->DatumDo), tab->SpeedButton4, page(1), page(2),
+         tab->SpeedButton4, filterEnable, tab->DatumOd, filterSet(tab->DatumOd)},
     };
     const date_typing::Picker editors[] = {
-        {"Datum", editor.datum, editor.mesto, editorSet(editor.datum), editor.hitno},
-        {"Valuta", editor.d_valuta, editor.mesto, editorSet(editor.d_valuta), editor.hitno},
+        {"Datum", editor.datum, editor.mesto, editorSet(editor.datum), editor.hitno, nullptr, nullptr, editor.BitBtn1,
+         editorEnable(editor.datum), editor.d_valuta, editorSet(editor.d_valuta)},
+        {"Valuta", editor.d_valuta, editor.mesto, editorSet(editor.d_valuta), editor.hitno, nullptr, nullptr,
+         editor.BitBtn1, editorEnable(editor.d_valuta), editor.datum, editorSet(editor.datum)},
     };
     for (const auto& p : filter)
       for (const auto& c : date_typing::kCases) date_typing::Play(dialogs, p, c, day);

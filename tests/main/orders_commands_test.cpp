@@ -7,6 +7,7 @@
 
 #include "AddNalogPrenos1.h"
 #include "ChooserScript.h"
+#include "DateTypingCases.h"
 #include "ListsFixture.h"
 #include "WidgetDriving.h"
 
@@ -150,6 +151,84 @@ TEST_F(OrdersCommands, DatesTypedAndPastedAreTheDatesStored) {
     const int64_t id = w.Orders()->Model()->Row(orders()->model()->rowCount() - 1).id;
     EXPECT_EQ(col(id, "date(datum)"), c.datum);
     EXPECT_EQ(col(id, "date(d_valute)"), c.dValute);
+  }
+}
+
+// An order dated 01.06.2026 in both dates, one of them emptied in the editor
+// and OK clicked: a wholly emptied field is no date, stored as NULL; one
+// with only some parts emptied is refused with the field named and stored
+// only once typed whole, or as the field showed it after Tab; never the old
+// date kept unseen.
+TEST_F(OrdersCommands, EmptiedDatesAreStoredAsTheFieldShowsThem) {
+  const struct {
+    const char* name;
+    bool valuta;       // "Valuta", else "Datum"
+    const char* keys;  // after a click on the day
+    const char* message;  // the refusal of the first OK, after the field's name
+    const char* retyped;  // typed after it, before the second OK
+    const char* stored;
+  } cases[] = {
+      {"Datum, Ctrl+A and Delete", false, "{ALL}{DEL}", nullptr, nullptr, "null"},
+      {"Valuta, Ctrl+A and Backspace", true, "{ALL}{BS}", nullptr, nullptr, "null"},
+      {"Datum, every part deleted", false, "{DEL}{RIGHT}{DEL}{RIGHT}{DEL}", nullptr, nullptr, "null"},
+      {"Datum, the day deleted", false, "{DEL}", "datum nije potpun, upišite dan.", "5", "2026-06-05"},
+      {"Valuta, the year deleted", true, "{RIGHT}{RIGHT}{DEL}", "datum nije potpun, upišite godinu.", "27",
+       "2027-06-01"},
+      {"Valuta, day and month deleted", true, "{DEL}{RIGHT}{DEL}", "datum nije potpun, upišite dan i mesec.", "3.7",
+       "2026-07-03"},
+      {"Datum, the day deleted and Tab", false, "{DEL}{TAB}", nullptr, nullptr, "2026-06-01"},
+  };
+  std::vector<int64_t> ids;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    ids.push_back(addOrder({.datum = dt::EncodeDate(2026, 6, 1)}));
+    exec("update nalozi set d_valute=datum where id=" + std::to_string(ids.back()));
+  }
+  TPocetna& w = start();
+  ASSERT_EQ(orders()->model()->rowCount(), int(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.name);
+    int row = 0;
+    while (w.Orders()->Model()->Row(row).id != ids[i]) ++row;
+    selectRows(orders(), {row});
+    orders()->setCurrentIndex(orders()->model()->index(row, 0));
+    dialogs.messages.clear();
+    editor = [&c, this](TAddNalogPrenos& e) {
+      FillMinimal(e);
+      driving::ShowActive(&e);
+      TDateTimePicker* p = c.valuta ? e.d_valuta : e.datum;
+      EXPECT_EQ(p->text(), "01.06.2026");
+      QTest::mouseClick(p, Qt::LeftButton, {}, date_typing::PointAt(p, 1));
+      date_typing::Keys(U(c.keys).replace("{TAB}", ""));
+      if (U(c.keys).contains("{TAB}")) {
+        QTest::keyClick(p, Qt::Key_Tab);  // on from the day, to the month
+        QTest::keyClick(p, Qt::Key_Tab);
+        QTest::keyClick(p, Qt::Key_Tab);
+        EXPECT_FALSE(p->hasFocus());
+        EXPECT_EQ(p->text(), "01.06.2026");  // shown before it is stored
+      }
+      QTest::mouseClick(e.BitBtn1, Qt::LeftButton);
+      date_typing::Settle();
+      if (c.message) {
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_NE(e.result(), int(QDialog::Accepted));
+        EXPECT_TRUE(p->hasFocus());
+        EXPECT_EQ(dialogs.messages.size(), 1u);
+        if (!dialogs.messages.empty()) {
+          EXPECT_EQ(dialogs.messages[0].caption, "Provera datuma");
+          EXPECT_EQ(dialogs.messages[0].text, (U(c.valuta ? "Valuta: " : "Datum: ") + U(c.message)).toStdString());
+        }
+        date_typing::Keys(U(c.retyped));
+        QTest::mouseClick(e.BitBtn1, Qt::LeftButton);
+        date_typing::Settle();
+      }
+      EXPECT_FALSE(e.isVisible());
+      return e.result();
+    };
+    w.BitBtn12Click();
+    EXPECT_EQ(dialogs.messages.size(), c.message ? 1u : 0u);
+    EXPECT_EQ(col(ids[i], c.valuta ? "date(d_valute)" : "date(datum)"), c.stored);
+    EXPECT_EQ(col(ids[i], c.valuta ? "date(datum)" : "date(d_valute)"), "2026-06-01");
   }
 }
 
