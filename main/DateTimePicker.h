@@ -1,6 +1,7 @@
 #pragma once
 // A date picker that can hold no date: it then shows "__ . __ . ____"; the
-// "N" key clears the date, a typed digit or the calendar sets one again.
+// "N" key alone (not with Ctrl, Alt or Meta) and a wholly emptied field
+// clear the date, a typed digit, a paste or the calendar sets one again.
 #include <optional>
 
 #include "DateEdit.h"
