@@ -220,6 +220,10 @@ TEST_F(DateTyping, TheEditorsPickersFromNoDate) {
       {"31.12.25", QDate(2025, 12, 31), "31.12.2025", nullptr},
       {"4", QDate(2026, 6, 4), "04.06.2026", nullptr},
       {"{BS}", std::nullopt, "__ . __ . ____", nullptr},
+      // The picker's menu pastes a date into "no date"; an empty paste leaves it.
+      {"{MENU:Nalepi:15.03.2026}", QDate(2026, 3, 15), "15.03.2026", nullptr},
+      {"{V:}", std::nullopt, "__ . __ . ____", nullptr},
+      {"{ALL}{DEL}", std::nullopt, "__ . __ . ____", nullptr},
       {"31", std::nullopt, "31.06.2026", "Datum: datum 31.06.2026 ne postoji, jun 2026. ima 30 dana."},
       {"29.02.25", std::nullopt, "29.02.2025", "Datum: datum 29.02.2025 ne postoji, februar 2025. ima 28 dana."},
   };
