@@ -48,7 +48,8 @@ struct Case {
   // {V} Ctrl+V of what the clipboard holds; {C} Ctrl+C, {CI} Ctrl+Insert,
   // {CX} Ctrl+X; {MENU:entry} the right-click menu over the picker's month
   // and its entry clicked ({MENU:Nalepi:text} with the text on the
-  // clipboard); {WHEEL:n} n steps of the wheel over the picker's day (up for
+  // clipboard; {MENUKEY:...} the same menu opened by the Menu key);
+  // {WHEEL:n} n steps of the wheel over the picker's day (up for
   // n > 0); {OTHER:dd.mm.yyyy} the window's other picker set to that date,
   // its month clicked and Ctrl+C pressed there, then this picker's day
   // clicked; {N}, {SHIFTN}, {CTRLN}, {ALTN} the key N with those modifiers.
@@ -181,6 +182,8 @@ inline const Case kCases[] = {
     {"the menu's paste of a text that is no date", Entry::ClickMonth, "{MENU:Nalepi:abc}", Leave::Stay, 0, 0, 0, "",
      "tekst \"abc\" nije datum."},
     {"the menu's select all, a date typed", Entry::ClickMonth, "{MENU:Izaberi sve}15032026", Leave::Tab, 15, 3, 2026},
+    {"the Menu key, paste", Entry::TabIn, "{MENUKEY:Nalepi:2026-04-16}", Leave::Enter, 16, 4, 2026},
+    {"the Menu key, copy, pasted back", Entry::ClickYear, "{MENUKEY:Kopiraj}{ALL}{BS}{V}", Leave::Tab, 0, 0, 0},
     // The wheel: over a picker without the focus it changes nothing.
     {"the wheel without the focus", Entry::Elsewhere, "{WHEEL:3}", Leave::Stay, 0, 0, 0},
     {"the wheel down without the focus", Entry::Elsewhere, "{WHEEL:-2}", Leave::Stay, 0, 0, 0},
@@ -372,9 +375,20 @@ inline QString Unmarked(QString text) { return text.left(text.indexOf(u'\t')).re
 
 // Opens the picker's right-click menu over its month and clicks the entry
 // of that caption; the menu must offer copy, paste and select all, nothing else.
-inline void MenuEntry(QLineEdit* le, const QString& caption) {
+// By the keyboard's Menu key instead, where `byKey`.
+inline void MenuEntry(QLineEdit* le, const QString& caption, bool byKey = false) {
   const int monthAt = int(FormatOf(le).indexOf("MM"));
-  Click(le, PointAt(le, monthAt + 1), Qt::RightButton);
+  if (!byKey) {
+    Click(le, PointAt(le, monthAt + 1), Qt::RightButton);
+  } else if (OnXServer()) {
+    XDo({"key", "Menu"});
+  } else {
+    // What the window gives the focused widget for the Menu key.
+    const QPoint at = le->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, le->mapToGlobal(at));
+    QSpontaneKeyEvent::setSpontaneous(&menu);
+    QApplication::sendEvent(le, &menu);
+  }
   QMenu* menu = nullptr;
   if (!WaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; })) {
     ADD_FAILURE() << "no menu";
@@ -452,11 +466,12 @@ inline void Keys(const QString& keys, const Picker* p = nullptr) {
         QTest::keyClick(w, Qt::Key_Insert, Qt::ControlModifier);
       else
         QTest::keyClick(w, token == "C" ? Qt::Key_C : Qt::Key_X, Qt::ControlModifier);
-    } else if (token.startsWith("MENU:")) {
-      const QString rest = token.mid(5);
+    } else if (token.startsWith("MENU:") || token.startsWith("MENUKEY:")) {
+      const bool byKey = token.startsWith("MENUKEY:");
+      const QString rest = token.mid(byKey ? 8 : 5);
       const int colon = int(rest.indexOf(u':'));
       QGuiApplication::clipboard()->setText(colon >= 0 ? rest.mid(colon + 1) : QStringLiteral("nothing copied"));
-      MenuEntry(le, colon >= 0 ? rest.left(colon) : rest);
+      MenuEntry(le, colon >= 0 ? rest.left(colon) : rest, byKey);
     } else if (token.startsWith("WHEEL:")) {
       Wheel(le, PointAt(le, int(FormatOf(le).indexOf("dd")) + 1), token.mid(6).toInt());
     } else if (token.startsWith("OTHER:")) {
