@@ -163,9 +163,11 @@ std::string BackupPathTooLong(const db::PathFit& fit) {
          "Izaberite kraći naziv ili folder bliži korenu diska.";
 }
 
+constexpr char kBackupFolder[] = "Folder za rezervne kopije ima predugačku putanju: kopija u njemu imala bi";
+constexpr char kChooseFolder[] = "Izaberite folder bliži korenu diska.";
+
 std::string FolderPathTooLong(const db::PathFit& fit) {
-  return "Folder za rezervne kopije ima predugačku putanju: kopija u njemu imala bi" +
-         Beyond(fit, " putanju od ") + "Izaberite folder bliži korenu diska.";
+  return kBackupFolder + Beyond(fit, " putanju od ") + kChooseFolder;
 }
 
 // The shortest hidden name of a copy in `folder` (see UnfinishedName).
@@ -417,10 +419,40 @@ std::string MakeBackupFileName(const std::string& folder, const std::string& pre
          guid + ".db";
 }
 
+namespace {
+
+// A copy named with `prefix` in `folder`, and its hidden unfinished name:
+// `subject` + " putanju od 519 bajtova, a … . " + `advice` when SQLite could
+// not open one of them.
+void CheckCopyFolder(const std::string& folder, const std::string& prefix, const char* subject,
+                     const char* advice) {
+  for (const std::string& path : {MakeBackupFileName(folder, prefix), ShortestUnfinishedPath(folder)})
+    if (const db::PathFit fit = db::MeasurePath(path); !fit.fits)
+      throw EDataStore(subject + Beyond(fit, " putanju od ") + advice);
+}
+
+}  // namespace
+
 void CheckBackupFolder(const std::string& folder, const std::string& prefix) {
-  const std::string name = MakeBackupFileName(folder, prefix);
-  for (const std::string& path : {name, ShortestUnfinishedPath(folder)})
-    if (const db::PathFit fit = db::MeasurePath(path); !fit.fits) throw EDataStore(FolderPathTooLong(fit));
+  CheckCopyFolder(folder, prefix, kBackupFolder, kChooseFolder);
+}
+
+void CheckDatabaseFolder(const std::string& folder, const std::string& prefix) {
+  CheckCopyFolder(folder, prefix, "Folder baze ima predugačku putanju: kopija za vraćanje u njemu imala bi",
+                  "Premestite bazu u folder bliži korenu diska.");
+}
+
+void CheckDatabasePath(const std::string& databasePath) {
+  constexpr char kAdvice[] = "Podesite folder sa podacima bliži korenu diska.";
+  const std::string path = os::ExpandFileName(databasePath);
+  if (const db::PathFit fit = db::MeasurePath(path); !fit.fits)
+    throw EDataStore("Putanja baze \"" + databasePath + "\" je predugačka:" + Beyond(fit, " ima ") + kAdvice);
+  // A database still to be made from the template is written under a hidden name first.
+  if (os::FileExists(path)) return;
+  const std::string folder = os::ExtractFileDir(path);
+  if (const db::PathFit fit = db::MeasurePath(ShortestUnfinishedPath(folder)); !fit.fits)
+    throw EDataStore("Folder sa podacima \"" + folder + "\" ima predugačku putanju: kopija baze u njemu imala bi" +
+                     Beyond(fit, " putanju od ") + kAdvice);
 }
 
 std::string EnsureDailyAutoBackup(const std::string& databasePath, const std::string& backupFolder) {

@@ -34,6 +34,11 @@ std::string MakeBackupFileName(const std::string& folder, const std::string& pre
 // Refuses, before anything is made, a folder where the program's own copies
 // named with `prefix` (MakeBackupFileName) could not be opened by SQLite.
 void CheckBackupFolder(const std::string& folder, const std::string& prefix);
+// The same for the folder of the database itself, where a restore prepares its copy.
+void CheckDatabaseFolder(const std::string& folder, const std::string& prefix);
+// Refuses a database path that SQLite could not open, naming it; for a
+// database still to be made, also a folder where its copy could not be made.
+void CheckDatabasePath(const std::string& databasePath);
 
 std::string EnsureDailyAutoBackup(const std::string& databasePath, const std::string& backupFolder);
 bool IsAutoBackupFileName(const std::string& fileName);
