@@ -147,6 +147,16 @@ constexpr size_t kLongestSideSuffix = 8;
 constexpr char kTooLongMessage[] =
     "Naziv rezervne kopije je predugačak za sistem datoteka. Izaberite kraći naziv.";
 
+// What a name the file system does not take gets, whatever it answered:
+// too long, or refused for its letters (a USB stick's FAT under FUSE says
+// EPERM to both, the kernel's EINVAL to a character it does not allow).
+const char* NameRefused(int error, const std::string& folder, const std::string& name) {
+  if (error == ENAMETOOLONG || os::NameTooLong(folder, name)) return kTooLongMessage;
+  if (error == EPERM || error == EINVAL || error == EILSEQ)
+    return "Sistem datoteka ne prihvata ovaj naziv rezervne kopije. Izaberite drugi naziv.";
+  return nullptr;
+}
+
 // "548 bajtova", "504 bajta".
 std::string Bytes(std::size_t n) {
   return std::to_string(n) + " " + std::string(os::SerbianPlural(static_cast<int64_t>(n), "bajt", "bajta", "bajtova"));
@@ -216,11 +226,14 @@ class UnfinishedCopy {
     // Another start's cleaning may take a new file before this one locks it
     // (it removes what it can lock itself); then a new name is tried.
     for (int attempt = 0; attempt < 5 && file_.fd < 0; ++attempt) {
-      path_ = folder + UnfinishedName(folder, os::ExtractFileName(destination));
+      const std::string name = UnfinishedName(folder, os::ExtractFileName(destination));
+      path_ = folder + name;
       const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd < 0) {
-        if (errno == EEXIST) continue;
-        throw EDataStore(errno == ENAMETOOLONG ? kTooLongMessage : "Rezervnu kopiju nije moguće kreirati.");
+        const int error = errno;
+        if (error == EEXIST) continue;
+        const char* refused = NameRefused(error, folder, name);
+        throw EDataStore(refused ? refused : "Rezervnu kopiju nije moguće kreirati.");
       }
       Descriptor created(fd);
       if (!LockRange(fd, F_WRLCK, kCopyInProgressByte, 1)) {
@@ -243,9 +256,12 @@ class UnfinishedCopy {
   void Commit() {
     const int rc = os::MoveFileNoReplace(path_, destination_);
     if (rc == EEXIST) throw EDataStore(kNotNewMessage);
-    if (rc == ENAMETOOLONG) throw EDataStore(kTooLongMessage);
-    if (rc != 0) throw EDataStore("Rezervnu kopiju nije moguće kreirati.");
-    committed_ = true;
+    if (rc == 0) {
+      committed_ = true;
+      return;
+    }
+    const char* refused = NameRefused(rc, os::ExtractFileDir(destination_), os::ExtractFileName(destination_));
+    throw EDataStore(refused ? refused : "Rezervnu kopiju nije moguće kreirati.");
   }
 
  private:

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <regex>
@@ -903,6 +904,114 @@ TEST_F(DataStoreCopyName, AChosenFileBeyondTheLimitIsSaidToHaveTooLongAPath) {
     EXPECT_EQ(MessageOf([&] { DataStore::ValidateDatabaseFile(chosen); }), message);
     std::filesystem::remove_all(dir.file("c/"));
   }
+}
+
+// A USB stick's file system, an image mounted through FUSE for the life of
+// the object: exFAT through a loop device, FAT without one. `skip` says why
+// it could not be mounted here (not root, no /dev/fuse, a tool missing).
+class MountedStick {
+ public:
+  MountedStick(const std::string& folder, bool exfat) : image_(folder + "stick.img"), mount_(folder + "stick") {
+    if (geteuid() != 0) {
+      skip = "mounting an image needs root";
+      return;
+    }
+    if (access("/dev/fuse", R_OK | W_OK) != 0) {
+      skip = "no /dev/fuse here";
+      return;
+    }
+    os::ForceDirectories(mount_);
+    const char* make = exfat ? "mkfs.exfat" : "mkfs.vfat";
+    if (!Run("truncate -s 32M '" + image_ + "' && " + make + " '" + image_ + "'")) {
+      skip = std::string(make) + " (" + (exfat ? "exfatprogs" : "dosfstools") + ") cannot make the image";
+      return;
+    }
+    if (exfat) {
+      loop_ = testing_support::ShellOutput("losetup -f --show '" + image_ + "' 2>/dev/null");
+      while (!loop_.empty() && loop_.back() == '\n') loop_.pop_back();
+      if (loop_.empty()) {
+        skip = "no loop device for the exFAT image";
+        return;
+      }
+      mounted_ = Run("mount.exfat-fuse '" + loop_ + "' '" + mount_ + "'");
+    } else {
+      mounted_ = Run("fusefat -o rw+ '" + image_ + "' '" + mount_ + "'");
+    }
+    if (!mounted_) skip = exfat ? "mount.exfat-fuse (exfat-fuse) cannot mount the image"
+                                : "fusefat cannot mount the image";
+  }
+  ~MountedStick() {
+    // A FUSE file system may be busy a moment after its last file closed.
+    for (int i = 0; mounted_ && i < 50; ++i) {
+      if (Run("fusermount -u '" + mount_ + "'")) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!loop_.empty()) Run("losetup -d '" + loop_ + "'");
+  }
+  MountedStick(const MountedStick&) = delete;
+  MountedStick& operator=(const MountedStick&) = delete;
+
+  std::string Folder() const { return mount_ + "/"; }
+  std::string skip;
+
+ private:
+  static bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+  std::string image_, mount_, loop_;
+  bool mounted_ = false;
+};
+
+// Names on a USB stick's file systems, which count a name in UTF-16
+// characters and say 255: what they take is a backup, what they refuse gets
+// the message an ext4 folder gives, before a copy is made where the check
+// can tell, never "busy", never a copy that cannot be opened.
+TEST_F(DataStoreCopyName, NamesOnAUsbSticksFileSystemsAreTakenOrRefusedAsTheyCountThem) {
+  const std::string small = dir.file("data/mala.db");
+  MakeDatabase(small);
+  const std::string orders = Count(small);
+  constexpr char kRefused[] = "Sistem datoteka ne prihvata ovaj naziv rezervne kopije. Izaberite drugi naziv.";
+  struct Case {
+    bool exfat;
+    std::string name, message;
+  };
+  const std::vector<Case> cases = {
+      // 203 characters in 403 bytes: more bytes than 255, fewer characters.
+      {true, NameOfLength(403, "č"), ""},
+      {true, NameOfLength(255, "a"), ""},
+      {true, NameOfLength(256, "a"), kTooLong},
+      {true, NameOfLength(300, "č"), ""},
+      {true, std::string(253, 'x') + "č.db", kTooLong},  // 257 characters in 258 bytes
+      {false, NameOfLength(255, "a"), ""},
+      {false, NameOfLength(256, "a"), kTooLong},
+      {false, NameOfLength(300, "a"), kTooLong},
+      // This FAT takes no letter beyond ASCII, whatever the length; the
+      // second has it beyond the part the hidden name carries.
+      {false, "čaj.db", kRefused},
+      {false, std::string(250, 'x') + "č.db", kRefused},
+  };
+  for (const bool exfat : {true, false}) {
+    SCOPED_TRACE(exfat ? "exFAT" : "FAT");
+    const MountedStick stick(dir.path(), exfat);
+    if (!stick.skip.empty()) {
+      std::printf("SKIPPED %s: %s\n", exfat ? "exFAT" : "FAT", stick.skip.c_str());
+      continue;
+    }
+    EXPECT_EQ(pathconf(stick.Folder().c_str(), _PC_NAME_MAX), 255);
+    for (const Case& c : cases) {
+      if (c.exfat != exfat) continue;
+      SCOPED_TRACE(c.name);
+      const std::string dest = stick.Folder() + c.name;
+      EXPECT_EQ(MessageOf([&] { DataStore::BackupDatabase(small, dest); }), c.message);
+      if (c.message.empty()) {
+        EXPECT_EQ(Names(stick.Folder(), "*"), std::vector<std::string>{c.name});
+        EXPECT_EQ(Count(dest), orders);
+        os::DeleteFile(dest);
+      }
+      EXPECT_EQ(Names(stick.Folder(), "*"), std::vector<std::string>{});
+      EXPECT_EQ(Names(stick.Folder(), ".*"), std::vector<std::string>{});
+    }
+  }
+  if (geteuid() != 0 || access("/dev/fuse", R_OK | W_OK) != 0)
+    GTEST_SKIP() << "no USB stick's file system could be mounted here (needs root and /dev/fuse)";
 }
 
 // The header's file-format bytes: 1 and 1 for a rollback journal, 2 and 2 for WAL.
