@@ -988,11 +988,12 @@ TEST_F(DataStoreCopyName, NamesOnAUsbSticksFileSystemsAreTakenOrRefusedAsTheyCou
       {false, "čaj.db", kRefused},
       {false, std::string(250, 'x') + "č.db", kRefused},
   };
+  std::string skipped;
   for (const bool exfat : {true, false}) {
     SCOPED_TRACE(exfat ? "exFAT" : "FAT");
     const MountedStick stick(dir.path(), exfat);
     if (!stick.skip.empty()) {
-      std::printf("SKIPPED %s: %s\n", exfat ? "exFAT" : "FAT", stick.skip.c_str());
+      skipped += std::string(skipped.empty() ? "" : "; ") + (exfat ? "exFAT: " : "FAT: ") + stick.skip;
       continue;
     }
     EXPECT_EQ(pathconf(stick.Folder().c_str(), _PC_NAME_MAX), 255);
@@ -1010,8 +1011,7 @@ TEST_F(DataStoreCopyName, NamesOnAUsbSticksFileSystemsAreTakenOrRefusedAsTheyCou
       EXPECT_EQ(Names(stick.Folder(), ".*"), std::vector<std::string>{});
     }
   }
-  if (geteuid() != 0 || access("/dev/fuse", R_OK | W_OK) != 0)
-    GTEST_SKIP() << "no USB stick's file system could be mounted here (needs root and /dev/fuse)";
+  if (!skipped.empty()) GTEST_SKIP() << "not mounted here: " << skipped;
 }
 
 // The header's file-format bytes: 1 and 1 for a rollback journal, 2 and 2 for WAL.
