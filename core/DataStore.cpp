@@ -159,7 +159,8 @@ const char* NameRefused(int error, const std::string& folder, const std::string&
 
 // "548 bajtova", "504 bajta".
 std::string Bytes(std::size_t n) {
-  return std::to_string(n) + " " + std::string(os::SerbianPlural(static_cast<int64_t>(n), "bajt", "bajta", "bajtova"));
+  const auto count = static_cast<int64_t>(n);
+  return std::to_string(n) + " " + std::string(os::SerbianPlural(count, "bajt", "bajta", "bajtova"));
 }
 
 // ": ima 548 bajtova, a baza ... do 504 bajta. " after what is too long.
@@ -467,8 +468,9 @@ void CheckDatabasePath(const std::string& databasePath) {
   if (os::FileExists(path)) return;
   const std::string folder = os::ExtractFileDir(path);
   if (const db::PathFit fit = db::MeasurePath(ShortestUnfinishedPath(folder)); !fit.fits)
-    throw EDataStore("Folder sa podacima \"" + folder + "\" ima predugačku putanju: kopija baze u njemu imala bi" +
-                     Beyond(fit, " putanju od ") + kAdvice);
+    throw EDataStore("Folder sa podacima \"" + folder +
+                     "\" ima predugačku putanju: kopija baze u njemu imala bi" + Beyond(fit, " putanju od ") +
+                     kAdvice);
 }
 
 std::string EnsureDailyAutoBackup(const std::string& databasePath, const std::string& backupFolder) {

@@ -911,7 +911,8 @@ TEST_F(DataStoreCopyName, AChosenFileBeyondTheLimitIsSaidToHaveTooLongAPath) {
 // it could not be mounted here (not root, no /dev/fuse, a tool missing).
 class MountedStick {
  public:
-  MountedStick(const std::string& folder, bool exfat) : image_(folder + "stick.img"), mount_(folder + "stick") {
+  MountedStick(const std::string& folder, bool exfat)
+      : image_(folder + "stick.img"), mount_(folder + "stick") {
     if (geteuid() != 0) {
       skip = "mounting an image needs root";
       return;
@@ -955,7 +956,9 @@ class MountedStick {
   std::string skip;
 
  private:
-  static bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+  static bool Run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+  }
   std::string image_, mount_, loop_;
   bool mounted_ = false;
 };

@@ -338,7 +338,8 @@ TEST_F(RestoreTest, EveryPathOfARestoreIsOneSqliteCanOpenOrItIsRefusedBeforeTheQ
     const std::string chosenFolder = testing_support::FolderOfLength(root + "c/", 300, "š");
     for (const auto& f : {data, backupFolder, chosenFolder}) ASSERT_TRUE(os::ForceDirectories(f));
     const std::string db = data + "baza.db";
-    const std::string file = chosenFolder + testing_support::NameOfLength(c.chosen - chosenFolder.size(), "š");
+    const std::string file =
+        chosenFolder + testing_support::NameOfLength(c.chosen - chosenFolder.size(), "š");
     os::WriteFile(db, activeBytes);
     os::WriteFile(file, chosenBytes);
     Program p(db);
@@ -357,7 +358,8 @@ TEST_F(RestoreTest, EveryPathOfARestoreIsOneSqliteCanOpenOrItIsRefusedBeforeTheQ
     if (c.message.empty()) {
       EXPECT_EQ(p.Payer(), "VRACENA");
       ASSERT_EQ(CountFiles(backupFolder, "pre-vracanja-*.db"), 1u);
-      DataStore::ValidateDatabaseFile(backupFolder + os::ListDirectory(backupFolder, "pre-vracanja-*.db")[0].name);
+      DataStore::ValidateDatabaseFile(backupFolder +
+                                      os::ListDirectory(backupFolder, "pre-vracanja-*.db")[0].name);
     } else {
       EXPECT_EQ(os::ReadFile(db), activeBytes);
       EXPECT_EQ(CountFiles(backupFolder, "*"), 0u);
