@@ -207,7 +207,7 @@ void BM_Restore(benchmark::State& state) {
     upit.Open();  // the program has read from its connection
     state.ResumeTiming();
     registers::DatabaseRestore restore(tr, {&upit, &upit1});
-    restore.Check(src);
+    restore.Check(src, backups);
     restore.Prepare(src);
     const std::string safety = restore.MakeSafetyCopy(backups);
     restore.Replace();

@@ -250,6 +250,8 @@ void ReadSheet(benchmark::State& state, const std::string& file, size_t rows) {
       for (uint32_t c = 0; c < 19; ++c) bytes += ws.DisplayText(r, c).size();
     benchmark::DoNotOptimize(bytes);
     cells = ws.CellCount();
+    // The time per row is measured over the rows the sheet has.
+    if (ws.LastUsedRow() + 1 != rows) state.SkipWithError("wrong row count");
   }
   state.counters["cells"] = double(cells);
   state.counters["s_per_row"] = benchmark::Counter(
@@ -262,7 +264,7 @@ BENCHMARK(BM_ImportXlsx100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_ReadXlsx100k(benchmark::State& state) { Read(state, Xlsx100k(), kXlsxRows); }
 BENCHMARK(BM_ReadXlsx100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_ReadSheetXlsx100k(benchmark::State& state) { ReadSheet(state, Xlsx100k(), 100001); }
+void BM_ReadSheetXlsx100k(benchmark::State& state) { ReadSheet(state, Xlsx100k(), kXlsxRows + 1); }
 BENCHMARK(BM_ReadSheetXlsx100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_ReadSheetXls65k(benchmark::State& state) { ReadSheet(state, Xls65k(), kXlsRows + 1); }
 BENCHMARK(BM_ReadSheetXls65k)->Unit(benchmark::kMillisecond)->Iterations(3);

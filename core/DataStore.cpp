@@ -13,9 +13,11 @@
 #include <thread>
 
 #include "ini/IniFile.h"
+#include "db/PathLimit.h"
 #include "os/Clock.h"
 #include "os/Files.h"
 #include "os/AsciiText.h"
+#include "os/SerbianPlural.h"
 
 namespace DataStore {
 namespace {
@@ -145,23 +147,58 @@ constexpr size_t kLongestSideSuffix = 8;
 constexpr char kTooLongMessage[] =
     "Naziv rezervne kopije je predugačak za sistem datoteka. Izaberite kraći naziv.";
 
-// The longest name a folder's file system takes, in bytes.
-size_t NameMax(const std::string& folder) {
-  const long max = pathconf(folder.c_str(), _PC_NAME_MAX);
-  return max > 0 ? static_cast<size_t>(max) : 255;
+// What a name the file system does not take gets, whatever it answered:
+// too long, or refused for its letters (a USB stick's FAT under FUSE says
+// EPERM to both, the kernel's EINVAL to a character it does not allow).
+const char* NameRefused(int error, const std::string& folder, const std::string& name) {
+  if (error == ENAMETOOLONG || os::NameTooLong(folder, name)) return kTooLongMessage;
+  if (error == EPERM || error == EINVAL || error == EILSEQ)
+    return "Sistem datoteka ne prihvata ovaj naziv rezervne kopije. Izaberite drugi naziv.";
+  return nullptr;
+}
+
+// "548 bajtova", "504 bajta".
+std::string Bytes(std::size_t n) {
+  const auto count = static_cast<int64_t>(n);
+  return std::to_string(n) + " " + std::string(os::SerbianPlural(count, "bajt", "bajta", "bajtova"));
+}
+
+// ": ima 548 bajtova, a baza ... do 504 bajta. " after what is too long.
+std::string Beyond(const db::PathFit& fit, const char* has) {
+  return std::string(has) + Bytes(fit.length) +
+         ", a baza podataka može da se otvori samo s putanjom do " + Bytes(fit.limit) + ". ";
+}
+
+std::string BackupPathTooLong(const db::PathFit& fit) {
+  return "Putanja rezervne kopije je predugačka:" + Beyond(fit, " ima ") +
+         "Izaberite kraći naziv ili folder bliži korenu diska.";
+}
+
+constexpr char kBackupFolder[] = "Folder za rezervne kopije ima predugačku putanju: kopija u njemu imala bi";
+constexpr char kChooseFolder[] = "Izaberite folder bliži korenu diska.";
+
+std::string FolderPathTooLong(const db::PathFit& fit) {
+  return kBackupFolder + Beyond(fit, " putanju od ") + kChooseFolder;
+}
+
+// The shortest hidden name of a copy in `folder` (see UnfinishedName).
+std::string ShortestUnfinishedPath(const std::string& folder) {
+  return os::IncludeTrailingDelimiter(folder) + ".x.00000000" + kUnfinishedSuffix;
 }
 
 // The name part of an unfinished copy of `name` in `folder` (which ends with
 // the delimiter). It carries as much of the name as leaves room for SQLite's
-// journal beside it, both in the file system's name limit and in the path
-// limit of SQLite itself, cut between two characters, so that any name the
-// file system takes can be a copy's destination.
+// journal beside it, both in the file system's name limit and in SQLite's
+// path limit for the folder as SQLite reaches it (through its links), cut
+// between two characters, so that any name that can be a backup can be a
+// copy's destination.
 std::string UnfinishedName(const std::string& folder, const std::string& name) {
-  const long nameRoom = static_cast<long>(NameMax(folder)) - long(kUnfinishedFrame + kLongestSideSuffix);
-  const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-  const long pathMax = vfs ? vfs->mxPathname : 512;
-  // SQLite counts the path with its terminating zero.
-  const long pathRoom = pathMax - 1 - long(folder.size() + kUnfinishedFrame + kLongestSideSuffix);
+  const long nameRoom =
+      static_cast<long>(os::NameBudgetBytes(folder)) - long(kUnfinishedFrame + kLongestSideSuffix);
+  // The shortest hidden path with its one character of the name, measured as
+  // SQLite sees it: the room beyond that character is what the name may take.
+  const db::PathFit shortest = db::MeasurePath(ShortestUnfinishedPath(folder));
+  const long pathRoom = 1 + long(shortest.limit) - long(shortest.length);
   size_t cut = static_cast<size_t>(std::max(1L, std::min(nameRoom, pathRoom)));
   if (cut < name.size()) {
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // inside a character
@@ -190,11 +227,14 @@ class UnfinishedCopy {
     // Another start's cleaning may take a new file before this one locks it
     // (it removes what it can lock itself); then a new name is tried.
     for (int attempt = 0; attempt < 5 && file_.fd < 0; ++attempt) {
-      path_ = folder + UnfinishedName(folder, os::ExtractFileName(destination));
+      const std::string name = UnfinishedName(folder, os::ExtractFileName(destination));
+      path_ = folder + name;
       const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd < 0) {
-        if (errno == EEXIST) continue;
-        throw EDataStore(errno == ENAMETOOLONG ? kTooLongMessage : "Rezervnu kopiju nije moguće kreirati.");
+        const int error = errno;
+        if (error == EEXIST) continue;
+        const char* refused = NameRefused(error, folder, name);
+        throw EDataStore(refused ? refused : "Rezervnu kopiju nije moguće kreirati.");
       }
       Descriptor created(fd);
       if (!LockRange(fd, F_WRLCK, kCopyInProgressByte, 1)) {
@@ -217,9 +257,12 @@ class UnfinishedCopy {
   void Commit() {
     const int rc = os::MoveFileNoReplace(path_, destination_);
     if (rc == EEXIST) throw EDataStore(kNotNewMessage);
-    if (rc == ENAMETOOLONG) throw EDataStore(kTooLongMessage);
-    if (rc != 0) throw EDataStore("Rezervnu kopiju nije moguće kreirati.");
-    committed_ = true;
+    if (rc == 0) {
+      committed_ = true;
+      return;
+    }
+    const char* refused = NameRefused(rc, os::ExtractFileDir(destination_), os::ExtractFileName(destination_));
+    throw EDataStore(refused ? refused : "Rezervnu kopiju nije moguće kreirati.");
   }
 
  private:
@@ -288,6 +331,9 @@ void ValidateDatabaseFile(const std::string& fileName) {
   // The full path: a relative name such as "file:x" would reach SQLite as a URI
   // and open some other file than the one tested above.
   const std::string path = os::ExpandFileName(fileName);
+  if (const db::PathFit fit = db::MeasurePath(path); !fit.fits)
+    throw EDataStore("Putanja datoteke baze je predugačka:" + Beyond(fit, " ima ") +
+                     "Premestite datoteku u folder bliži korenu diska.");
   Handle h;
   if (sqlite3_open_v2(path.c_str(), &h.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
     throw EDataStore("Bazu nije moguće otvoriti.");
@@ -340,9 +386,15 @@ void BackupDatabase(const std::string& source, const std::string& destination) {
   if (os::SameFileNameIgnoringAsciiCase(src, dst) || os::FileExists(dst) || os::DirectoryExists(dst))
     throw EDataStore(kNotNewMessage);
   ValidateDatabaseFile(src);
-  os::ForceDirectories(os::ExtractFileDir(dst));
-  // Said before the copy is made, not as a failure after it.
-  if (os::ExtractFileName(dst).size() > NameMax(os::ExtractFileDir(dst))) throw EDataStore(kTooLongMessage);
+  // Said before anything is made, not as a failure after the copy: a name
+  // the file system refuses, and a path SQLite could not open, for the copy
+  // or for its hidden unfinished name.
+  const std::string folder = os::ExtractFileDir(dst);
+  if (os::NameTooLong(folder, os::ExtractFileName(dst))) throw EDataStore(kTooLongMessage);
+  if (const db::PathFit fit = db::MeasurePath(dst); !fit.fits) throw EDataStore(BackupPathTooLong(fit));
+  if (const db::PathFit fit = db::MeasurePath(ShortestUnfinishedPath(folder)); !fit.fits)
+    throw EDataStore(FolderPathTooLong(fit));
+  os::ForceDirectories(folder);
   // Written under a hidden name and named only when whole and checked: a copy
   // cut short (a kill, a full disk) never looks like a backup.
   UnfinishedCopy copy(dst);
@@ -384,8 +436,47 @@ std::string MakeBackupFileName(const std::string& folder, const std::string& pre
          guid + ".db";
 }
 
+namespace {
+
+// A copy named with `prefix` in `folder`, and its hidden unfinished name:
+// `subject` + " putanju od 519 bajtova, a … . " + `advice` when SQLite could
+// not open one of them.
+void CheckCopyFolder(const std::string& folder, const std::string& prefix, const char* subject,
+                     const char* advice) {
+  for (const std::string& path : {MakeBackupFileName(folder, prefix), ShortestUnfinishedPath(folder)})
+    if (const db::PathFit fit = db::MeasurePath(path); !fit.fits)
+      throw EDataStore(subject + Beyond(fit, " putanju od ") + advice);
+}
+
+}  // namespace
+
+void CheckBackupFolder(const std::string& folder, const std::string& prefix) {
+  CheckCopyFolder(folder, prefix, kBackupFolder, kChooseFolder);
+}
+
+void CheckDatabaseFolder(const std::string& folder, const std::string& prefix) {
+  CheckCopyFolder(folder, prefix, "Folder baze ima predugačku putanju: kopija za vraćanje u njemu imala bi",
+                  "Premestite bazu u folder bliži korenu diska.");
+}
+
+void CheckDatabasePath(const std::string& databasePath) {
+  constexpr char kAdvice[] = "Podesite folder sa podacima bliži korenu diska.";
+  const std::string path = os::ExpandFileName(databasePath);
+  if (const db::PathFit fit = db::MeasurePath(path); !fit.fits)
+    throw EDataStore("Putanja baze \"" + databasePath + "\" je predugačka:" + Beyond(fit, " ima ") + kAdvice);
+  // A database still to be made from the template is written under a hidden name first.
+  if (os::FileExists(path)) return;
+  const std::string folder = os::ExtractFileDir(path);
+  if (const db::PathFit fit = db::MeasurePath(ShortestUnfinishedPath(folder)); !fit.fits)
+    throw EDataStore("Folder sa podacima \"" + folder +
+                     "\" ima predugačku putanju: kopija baze u njemu imala bi" + Beyond(fit, " putanju od ") +
+                     kAdvice);
+}
+
 std::string EnsureDailyAutoBackup(const std::string& databasePath, const std::string& backupFolder) {
   std::string result;
+  // A folder where no copy could be opened gets none, not one at every start.
+  CheckBackupFolder(backupFolder, "auto");
   os::ForceDirectories(backupFolder);
   RemoveUnfinishedCopies(backupFolder);
   const std::string folder = os::IncludeTrailingDelimiter(backupFolder);

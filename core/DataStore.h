@@ -23,11 +23,22 @@ std::string GetLastPrintPath();
 std::string GetBackupDir();
 int GetBackupRetentionDays();
 
+// A path that SQLite could not open is refused as too long, before it is tried.
 void ValidateDatabaseFile(const std::string& fileName);
+// A name the file system refuses and a path SQLite could not open (for the
+// copy or its hidden name) are refused before anything is made.
 // The copy is written under a hidden temporary name beside the destination
 // and gets the destination's name only once it is whole and checked.
 void BackupDatabase(const std::string& source, const std::string& destination);
 std::string MakeBackupFileName(const std::string& folder, const std::string& prefix);
+// Refuses, before anything is made, a folder where the program's own copies
+// named with `prefix` (MakeBackupFileName) could not be opened by SQLite.
+void CheckBackupFolder(const std::string& folder, const std::string& prefix);
+// The same for the folder of the database itself, where a restore prepares its copy.
+void CheckDatabaseFolder(const std::string& folder, const std::string& prefix);
+// Refuses a database path that SQLite could not open, naming it; for a
+// database still to be made, also a folder where its copy could not be made.
+void CheckDatabasePath(const std::string& databasePath);
 
 std::string EnsureDailyAutoBackup(const std::string& databasePath, const std::string& backupFolder);
 bool IsAutoBackupFileName(const std::string& fileName);

@@ -335,9 +335,18 @@ QWidget* TPocetna::BuildInfoTab() {
 // ------------------------------------------------------------------ life cycle
 
 bool TPocetna::FormCreate() {
+  const std::string dbPath = DataStore::GetDatabasePath();
+  // A database SQLite could not open is named before anything is made for it.
+  try {
+    DataStore::CheckDatabasePath(dbPath);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(this, ui::MsgType::Error, U("Baza podataka"), U(e.what()), ui::Ok);
+    ui::ShowMessage(this, ui::MsgType::Plain, QString(),
+                    U("Dogodila se greška prilikom otvaranja baze, program će biti ugašen!"), ui::Ok);
+    return false;
+  }
   os::ForceDirectories(DataStore::GetDataDir());
   // A restore's copy or the database's own copy from the template cut short last time.
-  const std::string dbPath = DataStore::GetDatabasePath();
   DataStore::RemoveUnfinishedCopiesBesideDatabase(dbPath);
   const std::string templatePath = os::ProgramDir() + "baza-template.db";
   std::string failure;  // why the database could not be made from the template

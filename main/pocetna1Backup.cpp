@@ -97,6 +97,9 @@ void TPocetna::ChooseBackupDirectoryClick() {
                                                    U(WithoutTrailingDelimiter(DataStore::GetBackupDir())));
     if (!chosen) return;
     const std::string folder = os::IncludeTrailingDelimiter(os::ExpandFileName(chosen->toStdString()));
+    // Every copy the program names there must be one SQLite can open; the
+    // safety copy before a restore has the longest name.
+    DataStore::CheckBackupFolder(folder, "pre-vracanja");
     if (!os::ForceDirectories(folder) && !os::DirectoryExists(folder))
       throw DataStore::EDataStore("Izabrani folder nije moguće napraviti.");
     ini::IniFile(DataStore::GetOptionsPath())
@@ -145,7 +148,7 @@ void TPocetna::RestoreBackupClick() {
   try {
     // Deletes, when it ends, a prepared copy that was made and not moved.
     registers::DatabaseRestore restore(Transakcije, {&Upit, &Upit1});
-    restore.Check(file);
+    restore.Check(file, DataStore::GetBackupDir());
     if (ui::ShowMessage(this, ui::MsgType::Confirmation, U("Vraćanje rezervne kopije"),
                         U("Trenutni podaci biće zamenjeni izabranom kopijom. Pre zamene biće "
                           "sačuvana trenutna baza. Nastaviti?"),

@@ -50,6 +50,7 @@ void RunImport(TPocetna& w, const std::function<int32_t()>& import, const std::f
     WaitWindowScope wait;
     try {
       w.Upit.Close();
+      DataStore::CheckBackupFolder(DataStore::GetBackupDir(), "pre-uvoza");
       const std::string backup = DataStore::MakeBackupFileName(DataStore::GetBackupDir(), "pre-uvoza");
       DataStore::BackupDatabase(w.Konekcija.DatabaseName, backup);
       w.RecordLastBackup(backup);

@@ -23,24 +23,33 @@ void DatabaseRestore::DeletePreparedCopy() {
   prepared_.clear();
 }
 
-void DatabaseRestore::Check(const std::string& chosen) {
+namespace {
+constexpr char kPreparedPrefix[] = "restore-priprema";
+constexpr char kSafetyPrefix[] = "pre-vracanja";
+}  // namespace
+
+void DatabaseRestore::Check(const std::string& chosen, const std::string& backupFolder) {
   DataStore::ValidateDatabaseFile(chosen);
   if (os::SameFileNameIgnoringAsciiCase(chosen, active_) ||
       os::SameFileNameIgnoringAsciiCase(os::CanonicalFileName(chosen), os::CanonicalFileName(active_)))
     throw DataStore::EDataStore("Izaberite rezervnu kopiju, a ne aktivnu bazu.");
+  // Both copies must be ones SQLite can open, known before the question.
+  DataStore::CheckDatabaseFolder(DataStore::DatabaseFileFolder(active_), kPreparedPrefix);
+  DataStore::CheckBackupFolder(backupFolder, kSafetyPrefix);
 }
 
 void DatabaseRestore::Prepare(const std::string& chosen) {
   // Beside the file itself when the database is a symbolic link: the swap
   // renames within that folder and keeps the link.
   const std::string name =
-      DataStore::MakeBackupFileName(DataStore::DatabaseFileFolder(active_), "restore-priprema");
+      DataStore::MakeBackupFileName(DataStore::DatabaseFileFolder(active_), kPreparedPrefix);
   DataStore::BackupDatabase(chosen, name);
   prepared_ = name;
 }
 
 std::string DatabaseRestore::MakeSafetyCopy(const std::string& backupFolder) {
-  const std::string name = DataStore::MakeBackupFileName(backupFolder, "pre-vracanja");
+  DataStore::CheckBackupFolder(backupFolder, kSafetyPrefix);
+  const std::string name = DataStore::MakeBackupFileName(backupFolder, kSafetyPrefix);
   DataStore::BackupDatabase(active_, name);
   return name;
 }

@@ -5,7 +5,8 @@
 // them:
 //
 //   registers::DatabaseRestore r(Transakcije, {&Upit, &Upit1});
-//   r.Check(chosen);                 // a sound backup, not the active database
+//   r.Check(chosen, backupFolder);   // a sound backup, not the active database;
+//                                    // both copies below can be made
 //   ... question ...
 //   r.Prepare(chosen);               // "restore-priprema" copy beside the database
 //   r.MakeSafetyCopy(backupFolder);  // "pre-vracanja" copy of the current data
@@ -35,8 +36,10 @@ class DatabaseRestore {
   const std::string& ActiveDatabase() const { return active_; }
   const std::string& PreparedCopy() const { return prepared_; }
 
-  // The chosen file passes the full check and is not the active database.
-  void Check(const std::string& chosen);
+  // The chosen file passes the full check and is not the active database,
+  // and SQLite could open the prepared copy beside the database and the
+  // safety copy in `backupFolder`.
+  void Check(const std::string& chosen, const std::string& backupFolder);
   // Copies the chosen file beside the active database.
   void Prepare(const std::string& chosen);
   // Copies the active database into the backup folder; returns the copy's name.

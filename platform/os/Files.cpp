@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -122,6 +123,77 @@ bool ForceDirectories(const std::string& path) {
 }
 
 bool DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+namespace {
+
+// The folder itself or its nearest parent that exists: a folder not made yet
+// will lie on that parent's file system.
+std::string ExistingFolder(const std::string& folder) {
+  std::string f = ExpandFileName(folder);
+  while (f.size() > 1 && f.back() == kPathDelim) f.pop_back();
+  while (!DirectoryExists(f)) {
+    const std::string parent = ExtractFileDir(f);
+    if (parent.empty() || parent == f) return "/";
+    f = parent;
+  }
+  return f;
+}
+
+// statfs's f_type of the file systems that count a name's length in UTF-16
+// characters, 255 at most, whatever limit they report in bytes of the
+// system's character set (the kernel's vfat and exfat say 1530).
+bool CountsUtf16(long type) {
+  constexpr long kMsdos = 0x4d44, kExfat = 0x2011BAB0, kNtfs = 0x5346544e, kNtfs3 = 0x7366746e;
+  return type == kMsdos || type == kExfat || type == kNtfs || type == kNtfs3;
+}
+constexpr long kFuse = 0x65735546;
+constexpr std::size_t kUtf16NameMax = 255;
+
+struct NameLimit {
+  long type = 0;
+  std::size_t max = 255;
+};
+
+NameLimit LimitOf(const std::string& existingFolder) {
+  NameLimit limit;
+  struct statfs fs {};
+  if (statfs(existingFolder.c_str(), &fs) == 0) limit.type = static_cast<long>(fs.f_type);
+  const long max = pathconf(existingFolder.c_str(), _PC_NAME_MAX);
+  if (max > 0) limit.max = static_cast<std::size_t>(max);
+  if (CountsUtf16(limit.type)) limit.max = kUtf16NameMax;
+  return limit;
+}
+
+// UTF-16 code units of a UTF-8 text: one per character, two beyond U+FFFF.
+std::size_t Utf16Length(const std::string& utf8) {
+  std::size_t n = 0;
+  for (const char ch : utf8) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c & 0xC0) != 0x80) ++n;  // not a continuation byte
+    if (c >= 0xF0) ++n;           // a four-byte character
+  }
+  return n;
+}
+
+}  // namespace
+
+bool NameTooLong(const std::string& folder, const std::string& name) {
+  const std::string existing = ExistingFolder(folder);
+  // The file system's own lookup, which writes nothing: ext4 and FUSE's
+  // exFAT answer ENAMETOOLONG in their own units.
+  struct stat st {};
+  if (lstat(IncludeTrailingDelimiter(existing).append(name).c_str(), &st) != 0 && errno == ENAMETOOLONG)
+    return true;
+  const NameLimit limit = LimitOf(existing);
+  // Never fewer UTF-16 characters than bytes: over the limit in them is too
+  // long in any unit. Beyond that, bytes count, except where the system
+  // counts in its own units: FAT and its kin, and FUSE, whose lookup spoke above.
+  if (Utf16Length(name) > limit.max) return true;
+  if (CountsUtf16(limit.type) || limit.type == kFuse) return false;
+  return name.size() > limit.max;
+}
+
+std::size_t NameBudgetBytes(const std::string& folder) { return LimitOf(ExistingFolder(folder)).max; }
 
 std::optional<TDateTime> FileAge(const std::string& path) {
   struct stat st {};

@@ -1,6 +1,7 @@
 #pragma once
 // File-system helpers in the program's own terms: folders are texts that end
 // with the native delimiter, names are UTF-8.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +30,16 @@ bool SameFileNameIgnoringAsciiCase(const std::string& a, const std::string& b);
 // The file a name stands for: the expanded name with every symbolic link
 // resolved; the expanded name itself when it cannot be resolved (no such file).
 std::string CanonicalFileName(const std::string& path);
+
+// Whether the file system of `folder` refuses `name` (one name, UTF-8) as too
+// long, asked before anything is written, in the units it counts: bytes on
+// ext4 and its kin; UTF-16 characters on FAT, exFAT and NTFS, which report
+// their limit in other units (a USB stick). A folder not made yet is asked
+// through its nearest existing parent.
+bool NameTooLong(const std::string& folder, const std::string& name);
+// The most bytes of a name that the file system of `folder` takes whatever
+// the characters are.
+std::size_t NameBudgetBytes(const std::string& folder);
 
 bool FileExists(const std::string& path);       // a regular file (or link to one)
 bool DirectoryExists(const std::string& path);

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <regex>
 #include <thread>
 
@@ -676,14 +678,9 @@ bool WholeUtf8(const std::string& s) {
   return true;
 }
 
-// A name of exactly `bytes` bytes ending in ".db", made of `character`,
-// with as many "x" in front as make up the length.
-std::string NameOfLength(size_t bytes, const std::string& character) {
-  const size_t body = bytes - 3;
-  std::string name(body % character.size(), 'x');
-  while (name.size() < body) name += character;
-  return name + ".db";
-}
+using testing_support::FolderOfLength;
+using testing_support::NameOfLength;
+using testing_support::SqlitePathLimit;
 
 const char* const kCharacters[] = {"a", "š", "€", "😀"};  // one to four bytes
 
@@ -758,6 +755,266 @@ TEST_F(DataStoreCopyName, ANameTheFileSystemRefusesIsSaidToBeTooLong) {
       EXPECT_EQ(Names(backups, ".*"), std::vector<std::string>{});
     }
   }
+}
+
+constexpr char kAdvice[] = "Izaberite kraći naziv ili folder bliži korenu diska.";
+// "…: ima 548 bajtova, a baza … do 504 bajta. "
+std::string Beyond(const char* has, const std::string& length) {
+  return std::string(has) + length + ", a baza podataka može da se otvori samo s putanjom do 504 bajta. ";
+}
+std::string BackupTooLong(const std::string& length) {
+  return "Putanja rezervne kopije je predugačka:" + Beyond(" ima ", length) + kAdvice;
+}
+std::string FolderTooLong(const std::string& length) {
+  return "Folder za rezervne kopije ima predugačku putanju: kopija u njemu imala bi" +
+         Beyond(" putanju od ", length) + "Izaberite folder bliži korenu diska.";
+}
+
+// The end of a copy at a path of some length: the copy that opens, with the
+// source's rows, and nothing hidden beside it; or the message, and neither
+// the copy nor its folder made.
+struct PathCase {
+  size_t folder;  // the folder's whole path, without its "/"
+  size_t whole;   // the copy's whole path
+  const char* character;
+  std::string message;  // empty: a copy
+};
+
+// Whole paths around SQLite's own limit (504 bytes of 512 here, the rest
+// kept for "-journal"), with letters of one and two bytes in the folder and
+// in the name.
+TEST_F(DataStoreCopyName, APathSqliteCannotOpenIsSaidToBeTooLongBeforeAnythingIsMade) {
+  ASSERT_EQ(SqlitePathLimit(), 504u) << "the table is made for SQLite's limit of 512 bytes";
+  const std::string small = dir.file("data/mala.db");
+  MakeDatabase(small);
+  const std::string orders = Count(small);
+  const std::vector<PathCase> cases = {
+      {300, 450, "a", ""},
+      {400, 504, "a", ""},
+      {400, 505, "a", BackupTooLong("505 bajtova")},
+      {400, 548, "a", BackupTooLong("548 bajtova")},
+      {400, 548, "š", BackupTooLong("548 bajtova")},
+      {300, 504, "š", ""},
+      {300, 505, "š", BackupTooLong("505 bajtova")},
+      {300, 522, "š", BackupTooLong("522 bajta")},
+      {451, 700, "š", BackupTooLong("700 bajtova")},
+      // The hidden name's shortest form, ".x." + eight digits + ".part", fits
+      // in the first folder and not in the second.
+      {487, 504, "a", ""},
+      {488, 504, "a", FolderTooLong("505 bajtova")},
+  };
+  for (const PathCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.folder) + "/" + std::to_string(c.whole) + " " + c.character);
+    const std::string base = dir.file("p/");
+    const std::string folder = FolderOfLength(base, c.folder, c.character);
+    const std::string dest = folder + NameOfLength(c.whole - folder.size(), c.character);
+    ASSERT_EQ(folder.size(), c.folder + 1);
+    ASSERT_EQ(dest.size(), c.whole);
+    const std::string message = MessageOf([&] { DataStore::BackupDatabase(small, dest); });
+    EXPECT_EQ(message, c.message);
+    if (c.message.empty()) {
+      EXPECT_EQ(Names(folder, "*"), std::vector<std::string>{os::ExtractFileName(dest)});
+      EXPECT_EQ(Names(folder, ".*"), std::vector<std::string>{});
+      EXPECT_EQ(Count(dest), orders);
+    } else {
+      EXPECT_FALSE(os::DirectoryExists(folder)) << "made before the refusal";
+    }
+    std::filesystem::remove_all(base);
+  }
+}
+
+// The daily copy in a folder of its length, three starts on one day: one
+// copy that opens, found again by the next starts; or the message at each
+// start, and no copy and no folder.
+TEST_F(DataStoreCopyName, TheDailyCopyInAFolderTooLongForSqliteIsNeverMade) {
+  SetNow(dt::EncodeDateTime({2026, 3, 15, 8, 30, 0, 0}));
+  const std::string small = dir.file("data/mala.db");
+  MakeDatabase(small);
+  const std::vector<PathCase> cases = {
+      // "auto-" + date + time + digits + ".db" is 32 bytes.
+      {400, 433, "a", ""},
+      {471, 504, "a", ""},
+      {471, 504, "š", ""},
+      {472, 505, "a", FolderTooLong("505 bajtova")},
+      {486, 519, "a", FolderTooLong("519 bajtova")},
+      {486, 519, "š", FolderTooLong("519 bajtova")},
+  };
+  for (const PathCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.folder) + " " + c.character);
+    const std::string base = dir.file("p/");
+    const std::string folder = FolderOfLength(base, c.folder, c.character);
+    std::vector<std::string> made;
+    for (int start = 0; start < 3; ++start) {
+      std::string name;
+      EXPECT_EQ(MessageOf([&] { name = DataStore::EnsureDailyAutoBackup(small, folder); }), c.message);
+      if (!name.empty()) made.push_back(name);
+    }
+    if (c.message.empty()) {
+      ASSERT_EQ(made.size(), 3u);
+      EXPECT_EQ(made[1], made[0]);
+      EXPECT_EQ(made[2], made[0]);
+      EXPECT_EQ(made[0].size(), c.whole);
+      EXPECT_EQ(Names(folder, "*"), std::vector<std::string>{os::ExtractFileName(made[0])});
+      DataStore::ValidateDatabaseFile(made[0]);
+    } else {
+      EXPECT_EQ(made.size(), 0u);
+      EXPECT_FALSE(os::DirectoryExists(folder)) << "made before the refusal";
+    }
+    std::filesystem::remove_all(base);
+  }
+}
+
+// SQLite follows a symbolic link to the folder and counts the path it leads
+// to: so does the check, and so does the hidden name's cut.
+TEST_F(DataStoreCopyName, APathIsCountedAsSqliteCountsItThroughALinkedFolder) {
+  const std::string small = dir.file("data/mala.db");
+  MakeDatabase(small);
+  const std::string target = FolderOfLength(dir.file("t/"), 480, "š");
+  ASSERT_TRUE(os::ForceDirectories(target));
+  const std::string link = dir.file("l");
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  // 480 + "/" + 23 is the limit through the link; the name as a hidden one
+  // is longer there and must be cut by the target's length, not the link's.
+  const std::string fits = link + "/" + NameOfLength(23, "š");
+  DataStore::BackupDatabase(small, fits);
+  DataStore::ValidateDatabaseFile(fits);
+  EXPECT_EQ(Names(target, ".*"), std::vector<std::string>{});
+  const std::string beyond = link + "/" + NameOfLength(30, "š");
+  ASSERT_LT(beyond.size(), 100u);
+  EXPECT_EQ(MessageOf([&] { DataStore::BackupDatabase(small, beyond); }), BackupTooLong("511 bajtova"));
+  EXPECT_EQ(Names(target, "*"), std::vector<std::string>{os::ExtractFileName(fits)});
+  EXPECT_EQ(Names(target, ".*"), std::vector<std::string>{});
+}
+
+// A database file that lies beyond the limit (a restore's chosen file) is
+// said to have too long a path, not to be unopenable.
+TEST_F(DataStoreCopyName, AChosenFileBeyondTheLimitIsSaidToHaveTooLongAPath) {
+  const std::string bytes = os::ReadFile(source);
+  for (const auto& [whole, message] : std::vector<std::pair<size_t, std::string>>{
+           {504, ""},
+           {505, "Putanja datoteke baze je predugačka: ima 505 bajtova, a baza podataka može da se "
+                 "otvori samo s putanjom do 504 bajta. Premestite datoteku u folder bliži korenu diska."},
+           {640, "Putanja datoteke baze je predugačka: ima 640 bajtova, a baza podataka može da se "
+                 "otvori samo s putanjom do 504 bajta. Premestite datoteku u folder bliži korenu diska."}}) {
+    SCOPED_TRACE(whole);
+    const std::string folder = FolderOfLength(dir.file("c/"), 400, "š");
+    ASSERT_TRUE(os::ForceDirectories(folder));
+    const std::string chosen = folder + NameOfLength(whole - folder.size(), "š");
+    os::WriteFile(chosen, bytes);
+    EXPECT_EQ(MessageOf([&] { DataStore::ValidateDatabaseFile(chosen); }), message);
+    std::filesystem::remove_all(dir.file("c/"));
+  }
+}
+
+// A USB stick's file system, an image mounted through FUSE for the life of
+// the object: exFAT through a loop device, FAT without one. `skip` says why
+// it could not be mounted here (not root, no /dev/fuse, a tool missing).
+class MountedStick {
+ public:
+  MountedStick(const std::string& folder, bool exfat)
+      : image_(folder + "stick.img"), mount_(folder + "stick") {
+    if (geteuid() != 0) {
+      skip = "mounting an image needs root";
+      return;
+    }
+    if (access("/dev/fuse", R_OK | W_OK) != 0) {
+      skip = "no /dev/fuse here";
+      return;
+    }
+    os::ForceDirectories(mount_);
+    const char* make = exfat ? "mkfs.exfat" : "mkfs.vfat";
+    if (!Run("truncate -s 32M '" + image_ + "' && " + make + " '" + image_ + "'")) {
+      skip = std::string(make) + " (" + (exfat ? "exfatprogs" : "dosfstools") + ") cannot make the image";
+      return;
+    }
+    if (exfat) {
+      loop_ = testing_support::ShellOutput("losetup -f --show '" + image_ + "' 2>/dev/null");
+      while (!loop_.empty() && loop_.back() == '\n') loop_.pop_back();
+      if (loop_.empty()) {
+        skip = "no loop device for the exFAT image";
+        return;
+      }
+      mounted_ = Run("mount.exfat-fuse '" + loop_ + "' '" + mount_ + "'");
+    } else {
+      mounted_ = Run("fusefat -o rw+ '" + image_ + "' '" + mount_ + "'");
+    }
+    if (!mounted_) skip = exfat ? "mount.exfat-fuse (exfat-fuse) cannot mount the image"
+                                : "fusefat cannot mount the image";
+  }
+  ~MountedStick() {
+    // A FUSE file system may be busy a moment after its last file closed.
+    for (int i = 0; mounted_ && i < 50; ++i) {
+      if (Run("fusermount -u '" + mount_ + "'")) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!loop_.empty()) Run("losetup -d '" + loop_ + "'");
+  }
+  MountedStick(const MountedStick&) = delete;
+  MountedStick& operator=(const MountedStick&) = delete;
+
+  std::string Folder() const { return mount_ + "/"; }
+  std::string skip;
+
+ private:
+  static bool Run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+  }
+  std::string image_, mount_, loop_;
+  bool mounted_ = false;
+};
+
+// Names on a USB stick's file systems, which count a name in UTF-16
+// characters and say 255: what they take is a backup, what they refuse gets
+// the message an ext4 folder gives, before a copy is made where the check
+// can tell, never "busy", never a copy that cannot be opened.
+TEST_F(DataStoreCopyName, NamesOnAUsbSticksFileSystemsAreTakenOrRefusedAsTheyCountThem) {
+  const std::string small = dir.file("data/mala.db");
+  MakeDatabase(small);
+  const std::string orders = Count(small);
+  constexpr char kRefused[] = "Sistem datoteka ne prihvata ovaj naziv rezervne kopije. Izaberite drugi naziv.";
+  struct Case {
+    bool exfat;
+    std::string name, message;
+  };
+  const std::vector<Case> cases = {
+      // 203 characters in 403 bytes: more bytes than 255, fewer characters.
+      {true, NameOfLength(403, "č"), ""},
+      {true, NameOfLength(255, "a"), ""},
+      {true, NameOfLength(256, "a"), kTooLong},
+      {true, NameOfLength(300, "č"), ""},
+      {true, std::string(253, 'x') + "č.db", kTooLong},  // 257 characters in 258 bytes
+      {false, NameOfLength(255, "a"), ""},
+      {false, NameOfLength(256, "a"), kTooLong},
+      {false, NameOfLength(300, "a"), kTooLong},
+      // This FAT takes no letter beyond ASCII, whatever the length; the
+      // second has it beyond the part the hidden name carries.
+      {false, "čaj.db", kRefused},
+      {false, std::string(250, 'x') + "č.db", kRefused},
+  };
+  std::string skipped;
+  for (const bool exfat : {true, false}) {
+    SCOPED_TRACE(exfat ? "exFAT" : "FAT");
+    const MountedStick stick(dir.path(), exfat);
+    if (!stick.skip.empty()) {
+      skipped += std::string(skipped.empty() ? "" : "; ") + (exfat ? "exFAT: " : "FAT: ") + stick.skip;
+      continue;
+    }
+    EXPECT_EQ(pathconf(stick.Folder().c_str(), _PC_NAME_MAX), 255);
+    for (const Case& c : cases) {
+      if (c.exfat != exfat) continue;
+      SCOPED_TRACE(c.name);
+      const std::string dest = stick.Folder() + c.name;
+      EXPECT_EQ(MessageOf([&] { DataStore::BackupDatabase(small, dest); }), c.message);
+      if (c.message.empty()) {
+        EXPECT_EQ(Names(stick.Folder(), "*"), std::vector<std::string>{c.name});
+        EXPECT_EQ(Count(dest), orders);
+        os::DeleteFile(dest);
+      }
+      EXPECT_EQ(Names(stick.Folder(), "*"), std::vector<std::string>{});
+      EXPECT_EQ(Names(stick.Folder(), ".*"), std::vector<std::string>{});
+    }
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "not mounted here: " << skipped;
 }
 
 // The header's file-format bytes: 1 and 1 for a rollback journal, 2 and 2 for WAL.

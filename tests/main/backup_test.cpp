@@ -221,6 +221,80 @@ TEST_F(BackupTab, BackupNowMakesACheckedCopyAndNeverOverwritesAFile) {
   EXPECT_EQ(w->BackupInfo->toolTip().toStdString(), dest);
 }
 
+// Paths around SQLite's limit (504 bytes here) where the user chooses them:
+// the manual backup's name, the backup folder and the restore's file. Each
+// ends in a copy that opens, or in the message with nothing made, asked or
+// stored.
+TEST_F(BackupTab, PathsSqliteCannotOpenAreRefusedWhereTheUserChoosesThem) {
+  ASSERT_EQ(testing_support::SqlitePathLimit(), 504u) << "the texts are made for SQLite's limit of 512 bytes";
+  using testing_support::FolderOfLength;
+  using testing_support::NameOfLength;
+  const std::string limit = ", a baza podataka može da se otvori samo s putanjom do 504 bajta. ";
+  const std::string deep = FolderOfLength(elsewhere.file("r/"), 400, "š");
+  ASSERT_TRUE(os::ForceDirectories(deep));
+
+  // The manual backup: 504 bytes is a copy, 548 the message.
+  const std::string fits = deep + NameOfLength(504 - deep.size(), "š");
+  dialogs.files = {QString::fromStdString(fits)};
+  w->BackupNow->click();
+  ExpectOnlyMessage(ui::MsgType::Information, "Rezervna kopija", "Rezervna kopija je napravljena i proverena.");
+  DataStore::ValidateDatabaseFile(fits);
+  EXPECT_EQ(Payers(fits), "Sada");
+  const std::string beyond = deep + NameOfLength(548 - deep.size(), "š");
+  dialogs.messages.clear();
+  dialogs.files = {QString::fromStdString(beyond)};
+  w->BackupNow->click();
+  ExpectOnlyMessage(ui::MsgType::Error, "Rezervna kopija",
+                    "Putanja rezervne kopije je predugačka: ima 548 bajtova" + limit +
+                        "Izaberite kraći naziv ili folder bliži korenu diska.");
+  EXPECT_EQ(Count(deep, "*"), 1u);
+  EXPECT_EQ(Count(deep, ".*"), 0u);
+  EXPECT_EQ(options().ReadString("Backup", "LastFile", ""), fits);
+
+  // The backup folder: one where the safety copy ("pre-vracanja-…", 40
+  // bytes) would lie beyond the limit is not taken.
+  const std::string longFolder = FolderOfLength(elsewhere.file("f/"), 486, "a");
+  dialogs.messages.clear();
+  dialogs.files = {QString::fromStdString(longFolder)};
+  w->ChooseBackupDirectory->click();
+  ExpectOnlyMessage(ui::MsgType::Error, "Rezervne kopije",
+                    "Folder za rezervne kopije ima predugačku putanju: kopija u njemu imala bi putanju od "
+                    "527 bajtova" + limit + "Izaberite folder bliži korenu diska.");
+  EXPECT_FALSE(os::DirectoryExists(longFolder));
+  EXPECT_FALSE(options().ValueExists("Backup", "Directory"));
+  EXPECT_EQ(w->BackupDirectoryEdit->text().toStdString(), backupDir());
+  const std::string okFolder = FolderOfLength(elsewhere.file("g/"), 463, "a");
+  dialogs.messages.clear();
+  dialogs.files = {QString::fromStdString(okFolder)};
+  w->ChooseBackupDirectory->click();
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(options().ReadString("Backup", "Directory", ""), okFolder.substr(0, okFolder.size() - 1));
+
+  // The restore: a chosen file beyond the limit, and a backup folder set
+  // before (by hand, or by an earlier version) where the safety copy could
+  // not be opened: the message, and no question.
+  const std::string before = os::ReadFile(dbPath());
+  const std::string chosen = deep + NameOfLength(505 - deep.size(), "š");
+  os::WriteFile(chosen, os::ReadFile(MakeBackup("dobra.db", "Vraćen")));
+  dialogs.messages.clear();
+  dialogs.files = {QString::fromStdString(chosen)};
+  w->RestoreBackup->click();
+  ExpectOnlyMessage(ui::MsgType::Error, "Vraćanje kopije",
+                    "Putanja datoteke baze je predugačka: ima 505 bajtova" + limit +
+                        "Premestite datoteku u folder bliži korenu diska.");
+  options().WriteString("Backup", "Directory", longFolder);
+  dialogs.messages.clear();
+  dialogs.files = {QString::fromStdString(fits)};
+  w->RestoreBackup->click();
+  ExpectOnlyMessage(ui::MsgType::Error, "Vraćanje kopije",
+                    "Folder za rezervne kopije ima predugačku putanju: kopija u njemu imala bi putanju od "
+                    "527 bajtova" + limit + "Izaberite folder bliži korenu diska.");
+  EXPECT_FALSE(os::DirectoryExists(longFolder));
+  EXPECT_EQ(Count(dataDir(), "*.db*"), 1u);
+  EXPECT_EQ(os::ReadFile(dbPath()), before);
+  EXPECT_EQ(ProgramPayers(), "Sada");
+}
+
 TEST_F(BackupTab, RestoreRefusalsChangeNothing) {
   os::WriteFile(elsewhere.file("ostecena.db"), std::string(5000, 'z'));
   const std::string good = MakeBackup("dobra.db", "Vraćen");

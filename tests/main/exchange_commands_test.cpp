@@ -158,6 +158,32 @@ TEST_F(Exchange, ImportMakesTheSafetyBackupThenReloads) {
   EXPECT_EQ(backups().size(), 2u);
 }
 
+// A backup folder where the safety copy ("pre-uvoza-…", 37 bytes) could not
+// be opened by SQLite (504 bytes here): the import is not done, and no copy
+// and no folder is made.
+TEST_F(Exchange, AnImportWhoseSafetyCopyCouldNotBeOpenedIsNotDone) {
+  ASSERT_EQ(testing_support::SqlitePathLimit(), 504u) << "the text is made for SQLite's limit of 512 bytes";
+  const std::string folder = testing_support::FolderOfLength(out.path(), 480, "š");
+  ini::IniFile(dataDir() + "Opcije.ini").WriteString("Backup", "Directory", folder);
+  TPocetna& w = start();
+  dialogs.messages.clear();
+  const int before = orders()->model()->rowCount();
+  dialogs.files = {QString::fromStdString(testing_support::TestDataDir() + "exchange/data/orders.xlsx")};
+  w.MenuItem7Click();
+  EXPECT_EQ(only().type, ui::MsgType::Error);
+  EXPECT_EQ(only().caption, "Excel uvoz");
+  EXPECT_EQ(only().text,
+            "Folder za rezervne kopije ima predugačku putanju: kopija u njemu imala bi putanju od 518 "
+            "bajtova, a baza podataka može da se otvori samo s putanjom do 504 bajta. Izaberite folder "
+            "bliži korenu diska.\r\nUvoz nije izvršen. Ispravite fajl i pokušajte ponovo.");
+  EXPECT_FALSE(os::DirectoryExists(folder));
+  EXPECT_EQ(orders()->model()->rowCount(), before);
+  db::Query q(w.Transakcije);
+  q.SQL.SetText("select count(*) from nalozi");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsInteger(), 0);
+}
+
 TEST_F(Exchange, XlsListHoldsTheListedOrders) {
   for (int i = 0; i < 3; ++i) addOrder({.iznos = 12.345});
   addOrder({.status = 2});

@@ -462,6 +462,88 @@ TEST_F(StartupTest, BrokenTemplateShowsWhyBeforeTheClosingMessage) {
   EXPECT_FALSE(os::FileExists(dataDir() + "baza.db"));
 }
 
+// The daily copy in a backup folder where no copy could be opened (SQLite's
+// limit is 504 bytes here; "auto-…" names are 32): three starts on one day
+// each say so once and open the program, and make nothing. In a folder just
+// short enough, the first start makes the day's copy and the others find it.
+TEST_F(StartupTest, TheDailyCopyInAFolderTooLongForSqliteIsToldAtEachStartAndNeverMade) {
+  ASSERT_EQ(testing_support::SqlitePathLimit(), 504u) << "the texts are made for SQLite's limit of 512 bytes";
+  installTemplate();
+  for (const auto& [length, message] : std::vector<std::pair<size_t, std::string>>{
+           {471, ""},
+           {486, "Folder za rezervne kopije ima predugačku putanju: kopija u njemu imala bi putanju od 519 "
+                 "bajtova, a baza podataka može da se otvori samo s putanjom do 504 bajta. Izaberite "
+                 "folder bliži korenu diska."}}) {
+    SCOPED_TRACE(length);
+    const std::string folder = testing_support::FolderOfLength(home.file("k/"), length, "š");
+    os::ForceDirectories(dataDir());
+    ini::IniFile(iniPath()).WriteString("Backup", "Directory", folder);
+    for (int start = 0; start < 3; ++start) {
+      dialogs.messages.clear();
+      auto p = StartProgram({});
+      ASSERT_EQ(p->result, StartResult::Running);
+      EXPECT_TRUE(p->pocetna->Konekcija.Connected());
+      if (message.empty()) {
+        EXPECT_TRUE(dialogs.messages.empty());
+      } else {
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].type, ui::MsgType::Warning);
+        EXPECT_EQ(dialogs.messages[0].caption, "Rezervna kopija");
+        EXPECT_EQ(dialogs.messages[0].text, message);
+        EXPECT_EQ(p->pocetna->BackupInfo->text().toStdString(),
+                  "Dnevna kopija nije uspela; proverite prethodnu kopiju.");
+      }
+      EndProgram(*p);
+    }
+    if (message.empty()) {
+      const auto copies = os::ListDirectory(folder, "auto-*.db");
+      ASSERT_EQ(copies.size(), 1u);
+      DataStore::ValidateDatabaseFile(folder + copies[0].name);
+    } else {
+      EXPECT_FALSE(os::DirectoryExists(folder));
+    }
+    std::filesystem::remove_all(home.file("k/"));
+  }
+}
+
+// A data folder whose "baza.db" lies beyond SQLite's limit: the start names
+// it and ends before it makes the database, its folder or the options.
+TEST_F(StartupTest, ADatabaseBeyondSqlitesPathLimitIsNamedBeforeAnythingIsMade) {
+  installTemplate();
+  // The data folder adds "/Bravon/DUVADIZ UDU/data/baza.db", 32 bytes; the
+  // copy from the template is written under a hidden name of at least
+  // ".x.XXXXXXXX.part" first, which leaves room for a folder of 463.
+  for (const size_t length : {size_t{463}, size_t{464}, size_t{473}}) {
+    SCOPED_TRACE(length);
+    const std::string local = testing_support::FolderOfLength(home.file("l/"), length, "a");
+    setenv("LOCALAPPDATA", local.c_str(), 1);
+    const std::string db = DataStore::GetDatabasePath();
+    ASSERT_EQ(db.size(), length + 32);
+    dialogs.messages.clear();
+    auto p = StartProgram({});
+    if (length == 463) {
+      EXPECT_EQ(p->result, StartResult::Running);
+      DataStore::ValidateDatabaseFile(db);
+    } else {
+      EXPECT_EQ(p->result, StartResult::DatabaseError);
+      ASSERT_EQ(dialogs.messages.size(), 2u);
+      EXPECT_EQ(dialogs.messages[0].type, ui::MsgType::Error);
+      EXPECT_EQ(dialogs.messages[0].caption, "Baza podataka");
+      const std::string limit = ", a baza podataka može da se otvori samo s putanjom do 504 bajta. "
+                                "Podesite folder sa podacima bliži korenu diska.";
+      EXPECT_EQ(dialogs.messages[0].text,
+                length == 473 ? "Putanja baze \"" + db + "\" je predugačka: ima 505 bajtova" + limit
+                              : "Folder sa podacima \"" + os::ExtractFileDir(db) +
+                                    "\" ima predugačku putanju: kopija baze u njemu imala bi putanju od 505 "
+                                    "bajtova" + limit);
+      EXPECT_EQ(dialogs.messages[1].text,
+                "Dogodila se greška prilikom otvaranja baze, program će biti ugašen!");
+      EXPECT_FALSE(std::filesystem::exists(local));
+    }
+    EndProgram(*p);
+  }
+}
+
 // A database linked to a file that is not there (a drive not mounted): the
 // start names the link and its target and makes no database in its place.
 TEST_F(StartupTest, DatabaseLinkedToAMissingFileIsNamedAndNotReplaced) {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,7 +131,7 @@ TEST_F(RestoreTest, RestoresTheChosenBackupKeepingASafetyCopyAndTheQueriesWorkAf
   {
     registers::DatabaseRestore r(p.tr, {&p.upit, &p.upit1});
     EXPECT_EQ(r.ActiveDatabase(), active);
-    r.Check(chosen);
+    r.Check(chosen, backups);
     r.Prepare(chosen);
     EXPECT_EQ(os::ExtractFileDir(r.PreparedCopy()) + "/", data);
     EXPECT_EQ(os::ExtractFileName(r.PreparedCopy()).rfind("restore-priprema-", 0), 0u);
@@ -172,7 +173,7 @@ TEST_F(RestoreTest, ChecksRefuseBeforeAnyCopyIsMade) {
     SCOPED_TRACE(c.file);
     registers::DatabaseRestore r(p.tr, {&p.upit});
     try {
-      r.Check(c.file);
+      r.Check(c.file, backups);
       ADD_FAILURE() << "accepted";
     } catch (const DataStore::EDataStore& e) {
       EXPECT_EQ(e.what(), c.message);
@@ -180,7 +181,7 @@ TEST_F(RestoreTest, ChecksRefuseBeforeAnyCopyIsMade) {
   }
   {
     registers::DatabaseRestore r(p.tr, {&p.upit});
-    EXPECT_THROW(r.Check(half), DataStore::EDataStore);
+    EXPECT_THROW(r.Check(half, backups), DataStore::EDataStore);
   }
   EXPECT_EQ(CountFiles(data, "*"), 1u);
   EXPECT_EQ(CountFiles(backups, "pre-vracanja*"), 0u);
@@ -194,7 +195,7 @@ TEST_F(RestoreTest, AFailedSafetyCopyDeletesThePreparedCopy) {
   os::WriteFile(dir.file("zid"), "not a folder");
   {
     registers::DatabaseRestore r(p.tr, {&p.upit});
-    r.Check(chosen);
+    r.Check(chosen, backups);
     r.Prepare(chosen);
     EXPECT_TRUE(os::FileExists(r.PreparedCopy()));
     EXPECT_THROW(r.MakeSafetyCopy(dir.file("zid/kopije")), DataStore::EDataStore);
@@ -237,7 +238,7 @@ TEST_F(RestoreTest, AnotherProcessHoldingTheDatabaseStopsTheSwap) {
   std::string message;
   {
     registers::DatabaseRestore r(p.tr, {&p.upit, &p.upit1});
-    r.Check(chosen);
+    r.Check(chosen, backups);
     r.Prepare(chosen);
     r.MakeSafetyCopy(backups);
     try {
@@ -263,7 +264,7 @@ TEST_F(RestoreTest, AnUncommittedChangeIsNeverThrownAway) {
   p.upit1.ExecSQL();
   {
     registers::DatabaseRestore r(p.tr, {&p.upit, &p.upit1});
-    r.Check(chosen);
+    r.Check(chosen, backups);
     r.Prepare(chosen);
     EXPECT_THROW(r.Replace(), DataStore::EDataStore);
   }
@@ -285,8 +286,8 @@ TEST_F(RestoreTest, ADatabaseThatIsALinkStaysALinkAndItsFileGetsTheRestoredData)
   {
     registers::DatabaseRestore r(p.tr, {&p.upit, &p.upit1});
     // The file itself is the active database too.
-    EXPECT_THROW(r.Check(synced), DataStore::EDataStore);
-    r.Check(chosen);
+    EXPECT_THROW(r.Check(synced, backups), DataStore::EDataStore);
+    r.Check(chosen, backups);
     r.Prepare(chosen);
     EXPECT_EQ(os::ExtractFileDir(r.PreparedCopy()), dir.file("sinhronizovano"));
     r.MakeSafetyCopy(backups);
@@ -299,6 +300,74 @@ TEST_F(RestoreTest, ADatabaseThatIsALinkStaysALinkAndItsFileGetsTheRestoredData)
   EXPECT_EQ(CountFiles(dir.file("sinhronizovano/"), "*"), 1u);
   p.SetPlace("Subotica");
   EXPECT_EQ(FirstClient(synced), "VRACENA komitent/Subotica");
+}
+
+// The three paths a restore hands SQLite, each around its limit (504 bytes
+// here): the chosen file, the prepared copy beside the database
+// ("restore-priprema-…", 44 bytes) and the safety copy in the backup folder
+// ("pre-vracanja-…", 40 bytes). A restore that ends has a database that
+// opens; one that cannot asks nothing, makes nothing and replaces nothing.
+TEST_F(RestoreTest, EveryPathOfARestoreIsOneSqliteCanOpenOrItIsRefusedBeforeTheQuestion) {
+  ASSERT_EQ(testing_support::SqlitePathLimit(), 504u) << "the table is made for SQLite's limit of 512 bytes";
+  const std::string limit = ", a baza podataka može da se otvori samo s putanjom do 504 bajta. ";
+  struct Case {
+    size_t chosen, dataFolder, backupFolder;
+    std::string message;
+  } cases[] = {
+      {504, 459, 463, ""},
+      {505, 100, 100,
+       "Putanja datoteke baze je predugačka: ima 505 bajtova" + limit +
+           "Premestite datoteku u folder bliži korenu diska."},
+      {400, 460, 100,
+       "Folder baze ima predugačku putanju: kopija za vraćanje u njemu imala bi putanju od 505 bajtova" +
+           limit + "Premestite bazu u folder bliži korenu diska."},
+      {400, 100, 464,
+       "Folder za rezervne kopije ima predugačku putanju: kopija u njemu imala bi putanju od 505 "
+       "bajtova" + limit + "Izaberite folder bliži korenu diska."},
+      {400, 100, 486,
+       "Folder za rezervne kopije ima predugačku putanju: kopija u njemu imala bi putanju od 527 "
+       "bajtova" + limit + "Izaberite folder bliži korenu diska."},
+  };
+  const std::string chosenBytes = os::ReadFile(chosen), activeBytes = os::ReadFile(active);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.chosen) + " " + std::to_string(c.dataFolder) + " " +
+                 std::to_string(c.backupFolder));
+    const std::string root = dir.file("p/");
+    const std::string data = testing_support::FolderOfLength(root + "d/", c.dataFolder, "š");
+    const std::string backupFolder = testing_support::FolderOfLength(root + "b/", c.backupFolder, "š");
+    const std::string chosenFolder = testing_support::FolderOfLength(root + "c/", 300, "š");
+    for (const auto& f : {data, backupFolder, chosenFolder}) ASSERT_TRUE(os::ForceDirectories(f));
+    const std::string db = data + "baza.db";
+    const std::string file =
+        chosenFolder + testing_support::NameOfLength(c.chosen - chosenFolder.size(), "š");
+    os::WriteFile(db, activeBytes);
+    os::WriteFile(file, chosenBytes);
+    Program p(db);
+    registers::DatabaseRestore r(p.tr, {&p.upit, &p.upit1});
+    std::string message;
+    try {
+      r.Check(file, backupFolder);
+      r.Prepare(file);
+      r.MakeSafetyCopy(backupFolder);
+      r.Replace();
+    } catch (const DataStore::EDataStore& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(CountFiles(data, "*"), 1u);
+    if (c.message.empty()) {
+      EXPECT_EQ(p.Payer(), "VRACENA");
+      ASSERT_EQ(CountFiles(backupFolder, "pre-vracanja-*.db"), 1u);
+      DataStore::ValidateDatabaseFile(backupFolder +
+                                      os::ListDirectory(backupFolder, "pre-vracanja-*.db")[0].name);
+    } else {
+      EXPECT_EQ(os::ReadFile(db), activeBytes);
+      EXPECT_EQ(CountFiles(backupFolder, "*"), 0u);
+      EXPECT_EQ(p.Payer(), "STARA");
+    }
+    p.conn.Close();
+    std::filesystem::remove_all(root);
+  }
 }
 
 TEST_F(RestoreTest, ManualBackupCopiesTheConnectionsDatabaseAndNeverOverwrites) {
@@ -356,7 +425,7 @@ class RestoreKillTest : public RestoreTest {
         Program p(active);
         registers::DatabaseRestore r(p.tr, {&p.upit, &p.upit1});
         step('0');
-        r.Check(chosen);
+        r.Check(chosen, backups);
         step('1');
         r.Prepare(chosen);
         step('2');

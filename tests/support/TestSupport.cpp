@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <stdexcept>
@@ -25,6 +26,34 @@ TempDir::~TempDir() {
   std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ec);
   std::filesystem::remove_all(path_, ec);
+}
+
+std::string NameOfLength(std::size_t bytes, const std::string& character) {
+  const std::size_t body = bytes - 3;
+  std::string name(body % character.size(), 'x');
+  while (name.size() < body) name += character;
+  return name + ".db";
+}
+
+std::string FolderOfLength(const std::string& base, std::size_t bytes, const std::string& character) {
+  std::string path = base;
+  if (path.size() + 2 > bytes) throw std::runtime_error("base too long for " + std::to_string(bytes));
+  while (true) {
+    // "/" is there; what is left after it, as one folder or one of 200 and more.
+    const std::size_t left = bytes - path.size();
+    const std::size_t part = left > 200 + 3 ? 200 : left;
+    std::string folder(part % character.size(), 'x');
+    while (folder.size() < part) folder += character;
+    path += folder;
+    if (part == left) break;
+    os::ForceDirectories(path);
+    path += "/";
+  }
+  return path + "/";
+}
+
+std::size_t SqlitePathLimit() {
+  return static_cast<std::size_t>(sqlite3_vfs_find(nullptr)->mxPathname) - std::strlen("-journal");
 }
 
 void CreateDatabase(const std::string& path) {

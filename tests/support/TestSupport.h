@@ -22,6 +22,18 @@ class TempDir {
   std::string path_;
 };
 
+// A folder under `base` (which ends with "/") whose whole path, without its
+// trailing "/", is exactly `bytes` long: folders of `character` (and "x" to
+// make up the bytes), none longer than 200 bytes. Every folder but the last
+// is made; the result ends with "/".
+std::string FolderOfLength(const std::string& base, std::size_t bytes, const std::string& character);
+// A name of exactly `bytes` bytes ending in ".db", of `character` with as
+// many "x" in front as make up the length.
+std::string NameOfLength(std::size_t bytes, const std::string& character);
+// The longest whole path of a database that SQLite opens here, from its own
+// VFS: its path limit less the room for "-journal".
+std::size_t SqlitePathLimit();
+
 // Makes a database file with the program's schema (the same file the build
 // turns into the template).
 void CreateDatabase(const std::string& path);
