@@ -113,7 +113,11 @@ for p in "${many[@]}"; do
   fi
 done
 ((${#running[@]} == 1)) || fail "${#running[@]} of 20 starts at once are running"
-backups=$(find "$DATA/backups" -name 'auto-*.db' 2>/dev/null | wc -l)
+# The one left may still be making its copy when the others have ended.
+backup_count() { find "$DATA/backups" -name 'auto-*.db' 2>/dev/null | wc -l; }
+made_one() { (($(backup_count) >= 1)); }
+wait_for 300 made_one
+backups=$(backup_count)
 ((backups == 1)) || fail "20 starts at once made $backups daily backups"
 end_by TERM "${running[0]}" "the one of twenty"
 
