@@ -532,9 +532,12 @@ inline void LeavePicker(const Picker& p, Leave leave) {
       }
       [[fallthrough]];
     case Leave::Window:
+      // Under a window manager each activation comes back from it later; a
+      // late one would leave the picker a second time.
       QApplication::setActiveWindow(OtherWindow());
-      Settle();
+      (void)QTest::qWaitForWindowActive(OtherWindow());
       QApplication::setActiveWindow(p.edit->window());
+      (void)QTest::qWaitForWindowActive(p.edit->window());
       OtherWindow()->hide();
       break;
     case Leave::Store: QTest::mouseClick(p.store, Qt::LeftButton); break;
